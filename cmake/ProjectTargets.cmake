@@ -1,0 +1,30 @@
+# pl_add_test(NAME SOURCES ... LIBS ...): a GoogleTest program registered with
+# CTest, one CTest entry per test case.
+function(pl_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+endfunction()
+
+# pl_add_fuzzer(NAME SOURCES ... LIBS ... [SECONDS n]): a libFuzzer target that
+# CTest runs for a short while over its seed corpus.
+function(pl_add_fuzzer name)
+  if(NOT PL_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "SECONDS;CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_SECONDS)
+    set(F_SECONDS 20)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set(corpus_args)
+  if(F_CORPUS)
+    set(corpus_args ${F_CORPUS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 ${corpus_args})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+endfunction()

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs. Safe to run again: when
+# everything is already there it returns at once without touching apt.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain and test frameworks
+  build-essential cmake pkg-config clang libclang-rt-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # platform: X11 driver, text, pictures
+  libx11-dev libxext-dev libfreetype-dev libpng-dev zlib1g-dev
+  fonts-arphic-uming xfonts-wqy
+  libgraphicsmagick++1-dev
+  # video component
+  libmlt++-dev libmlt-dev libmlt7 melt ffmpeg
+  # end-to-end tests under a virtual display
+  xvfb xdotool x11-apps x11-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}" >&2
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
