@@ -3,6 +3,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/gdi/surface_dc.h"
+
 namespace {
 
 // Handle-to-wrapper maps. Permanent entries are the objects that own their
