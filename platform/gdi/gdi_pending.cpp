@@ -11,6 +11,4 @@ int DrawTextA(HDC, LPCSTR, int, RECT*, UINT) { return 0; }
 BOOL GetTextExtentPoint32A(HDC, LPCSTR, int, SIZE*) { return FALSE; }
 BOOL GetTextMetricsA(HDC, TEXTMETRICA*) { return FALSE; }
 int GetTextFaceA(HDC, int, LPSTR) { return 0; }
-void* LoadImageA(HINSTANCE, LPCSTR, UINT, int, int, UINT) { return nullptr; }
-HBITMAP CreateBitmapFromBmpBytes(const void*, size_t) { return nullptr; }
 
