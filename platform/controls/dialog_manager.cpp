@@ -1,0 +1,396 @@
+#include "platform/controls/dialog_manager.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/controls/control_defs.h"
+#include "platform/controls/menu.h"
+#include "platform/core/user.h"
+#include "platform/gdi/gdi.h"
+
+namespace controls {
+namespace {
+
+// What a dialog window remembers beyond its extra bytes.
+struct DialogInfo {
+  int m_nDefId = IDOK;
+  HWND m_hSavedFocus = nullptr;
+};
+
+std::mutex g_mutex;
+std::unordered_map<HWND, DialogInfo>& Infos() {
+  static auto* s_p = new std::unordered_map<HWND, DialogInfo>;
+  return *s_p;
+}
+
+DialogInfo InfoOf(HWND hDlg) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = Infos().find(hDlg);
+  return it == Infos().end() ? DialogInfo{} : it->second;
+}
+
+template <class F>
+void UpdateInfo(HWND hDlg, F f) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  f(Infos()[hDlg]);
+}
+
+DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); }
+DWORD ExStyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE)); }
+
+LRESULT DlgCode(HWND hCtl, MSG* pMsg) {
+  if (hCtl == nullptr) return 0;
+  return SendMessageA(hCtl, WM_GETDLGCODE, pMsg != nullptr ? pMsg->wParam : 0, reinterpret_cast<LPARAM>(pMsg));
+}
+
+bool IsPushButton(HWND hCtl) {
+  return (DlgCode(hCtl, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+// The dialog's controls in tab order: its children front to back, the
+// children of a WS_EX_CONTROLPARENT child in its place.
+void CollectControls(HWND hParent, std::vector<HWND>* pOut, int nDepth) {
+  for (HWND h = GetWindow(hParent, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (nDepth < 8 && (ExStyleOf(h) & WS_EX_CONTROLPARENT) != 0 && (StyleOf(h) & WS_VISIBLE) != 0 &&
+        (StyleOf(h) & WS_DISABLED) == 0) {
+      CollectControls(h, pOut, nDepth + 1);
+    } else {
+      pOut->push_back(h);
+    }
+  }
+}
+
+// Where hCtl (or the ancestor of it that is in the list) stands; -1 when
+// nowhere.
+int IndexIn(const std::vector<HWND>& aList, HWND hCtl) {
+  for (HWND h = hCtl; h != nullptr; h = GetParent(h)) {
+    auto it = std::find(aList.begin(), aList.end(), h);
+    if (it != aList.end()) return static_cast<int>(it - aList.begin());
+    if ((StyleOf(h) & WS_CHILD) == 0) break;
+  }
+  return -1;
+}
+
+bool Usable(HWND h) { return IsWindowVisible(h) && IsWindowEnabled(h); }
+
+// Walks the list from nFrom in the direction, wrapping, to the first
+// control the predicate accepts; nFrom itself comes last.
+template <class Pred>
+HWND Walk(const std::vector<HWND>& aList, int nFrom, bool bPrevious, Pred accept) {
+  const int n = static_cast<int>(aList.size());
+  if (n == 0) return nullptr;
+  if (nFrom < 0) nFrom = bPrevious ? 0 : n - 1;
+  for (int k = 1; k <= n; ++k) {
+    const int i = ((nFrom + (bPrevious ? -k : k)) % n + n) % n;
+    if (accept(aList[static_cast<size_t>(i)])) return aList[static_cast<size_t>(i)];
+  }
+  return nullptr;
+}
+
+void OnEnter(HWND hDlg) {
+  HWND hFocus = GetFocus();
+  int nId = IDOK;
+  HWND hButton = nullptr;
+  if (hFocus != nullptr && IsChild(hDlg, hFocus) && IsPushButton(hFocus) && IsWindowEnabled(hFocus)) {
+    nId = GetDlgCtrlID(hFocus);
+    hButton = hFocus;
+  } else {
+    const LRESULT nDef = SendMessageA(hDlg, DM_GETDEFID, 0, 0);
+    if (HIWORD(static_cast<DWORD_PTR>(nDef)) == DC_HASDEFID) nId = LOWORD(static_cast<DWORD_PTR>(nDef));
+    hButton = GetDlgItem(hDlg, nId);
+    if (hButton != nullptr && !IsWindowEnabled(hButton)) return;
+  }
+  SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nId), BN_CLICKED), reinterpret_cast<LPARAM>(hButton));
+}
+
+void OnEscape(HWND hDlg) {
+  HWND hCancel = GetDlgItem(hDlg, IDCANCEL);
+  if (hCancel != nullptr && !IsWindowEnabled(hCancel)) return;
+  SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(hCancel));
+}
+
+// Handles a key of the dialog's; false when the control or nobody wants it
+// handled here.
+bool HandleKey(HWND hDlg, MSG* pMsg) {
+  const LRESULT nCode = DlgCode(pMsg->hwnd != hDlg ? pMsg->hwnd : nullptr, pMsg);
+  if ((nCode & DLGC_WANTALLKEYS) != 0) return false;
+  const int vk = static_cast<int>(pMsg->wParam);
+  if (pMsg->message == WM_SYSCHAR) {
+    if (vk != ' ') return false;
+    SendMessageA(hDlg, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    return true;
+  }
+  if (pMsg->message == WM_CHAR) {
+    // The characters of Tab, Enter and Esc were handled as keys.
+    if (vk == '\t') return (nCode & DLGC_WANTTAB) == 0;
+    return vk == '\r' || vk == 0x1B;
+  }
+  if (pMsg->message != WM_KEYDOWN) return false;
+  switch (vk) {
+    case VK_TAB: {
+      if ((nCode & DLGC_WANTTAB) != 0) return false;
+      const bool bBack = GetKeyState(VK_SHIFT) < 0;
+      if (HWND hNext = GetNextDlgTabItem(hDlg, GetFocus(), bBack ? TRUE : FALSE)) SetDialogFocus(hNext);
+      return true;
+    }
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+      if ((nCode & DLGC_WANTARROWS) != 0) return false;
+      const bool bBack = vk == VK_LEFT || vk == VK_UP;
+      HWND hNext = GetNextDlgGroupItem(hDlg, GetFocus(), bBack ? TRUE : FALSE);
+      if (hNext != nullptr && hNext != GetFocus()) {
+        SetDialogFocus(hNext);
+        if ((DlgCode(hNext, nullptr) & DLGC_RADIOBUTTON) != 0) SendMessageA(hNext, BM_CLICK, 0, 0);
+      }
+      return true;
+    }
+    case VK_RETURN:
+      OnEnter(hDlg);
+      return true;
+    case VK_ESCAPE:
+      OnEscape(hDlg);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- The default dialog processing ------------------------------------------------
+
+void RestoreFocus(HWND hDlg) {
+  HWND hSaved = InfoOf(hDlg).m_hSavedFocus;
+  if (hSaved != nullptr && IsWindow(hSaved) && IsChild(hDlg, hSaved) && Usable(hSaved)) {
+    SetFocus(hSaved);
+    return;
+  }
+  SetDialogInitialFocus(hDlg);
+}
+
+void SetDefaultId(HWND hDlg, int nId) {
+  UpdateInfo(hDlg, [&](DialogInfo& info) { info.m_nDefId = nId; });
+  HWND hFocus = GetFocus();
+  OnDialogFocusChange(hDlg, hFocus != nullptr && IsChild(hDlg, hFocus) ? hFocus : nullptr);
+}
+
+HICON DialogIcon(HWND hDlg) {
+  auto hIcon = reinterpret_cast<HICON>(SendMessageA(hDlg, WM_QUERYDRAGICON, 0, 0));
+  if (hIcon == nullptr) hIcon = reinterpret_cast<HICON>(SendMessageA(hDlg, WM_GETICON, ICON_BIG, 0));
+  return hIcon;
+}
+
+void PaintIconic(HWND hDlg) {
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(hDlg, &ps);
+  if (hdc == nullptr) return;
+  SendMessageA(hDlg, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+  if (HICON hIcon = DialogIcon(hDlg)) {
+    RECT rc;
+    GetClientRect(hDlg, &rc);
+    DrawIcon(hdc, (rc.right - GetSystemMetrics(SM_CXICON) + 1) / 2, (rc.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2,
+             hIcon);
+  }
+  EndPaint(hDlg, &ps);
+}
+
+LRESULT DefaultProcessing(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  switch (uMsg) {
+    case WM_ERASEBKGND: {
+      auto hdc = reinterpret_cast<HDC>(wParam);
+      if (hdc == nullptr) return 0;
+      if (IsIconic(hDlg)) return 1;  // the icon background is painted with the icon
+      auto hBrush = reinterpret_cast<HBRUSH>(SendMessageA(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg)));
+      if (hBrush == nullptr) hBrush = GetSysColorBrush(COLOR_BTNFACE);
+      RECT rc;
+      GetClientRect(hDlg, &rc);
+      FillRect(hdc, &rc, hBrush);
+      return 1;
+    }
+    case WM_ICONERASEBKGND: {
+      auto hdc = reinterpret_cast<HDC>(wParam);
+      if (hdc == nullptr) return 0;
+      RECT rc;
+      GetClientRect(hDlg, &rc);
+      FillRect(hdc, &rc, GetSysColorBrush(COLOR_BACKGROUND));  // the desktop under the icon
+      return 1;
+    }
+    case WM_PAINT:
+      if (IsIconic(hDlg)) {
+        PaintIconic(hDlg);
+        return 0;
+      }
+      return DefWindowProcA(hDlg, uMsg, wParam, lParam);
+    case WM_QUERYDRAGICON: {
+      const LRESULT r = DefWindowProcA(hDlg, uMsg, wParam, lParam);
+      return r != 0 ? r : SendMessageA(hDlg, WM_GETICON, ICON_BIG, 0);
+    }
+    case WM_CLOSE: {
+      HWND hCancel = GetDlgItem(hDlg, IDCANCEL);
+      if (hCancel == nullptr || IsWindowEnabled(hCancel))
+        PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(hCancel));
+      return 0;
+    }
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == ' ') {
+        RECT rc;
+        GetWindowRect(hDlg, &rc);
+        ShowSystemMenu(hDlg, POINT{rc.left + 4, rc.top + GetSystemMetrics(SM_CYCAPTION) + 3});
+        return 0;
+      }
+      return DefWindowProcA(hDlg, uMsg, wParam, lParam);
+    case WM_NCRBUTTONUP:
+      if (static_cast<LRESULT>(wParam) == HTCAPTION || static_cast<LRESULT>(wParam) == HTSYSMENU) {
+        ShowSystemMenu(hDlg, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+      }
+      return DefWindowProcA(hDlg, uMsg, wParam, lParam);
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND hFocus = GetFocus();
+        if (hFocus != nullptr && IsChild(hDlg, hFocus))
+          UpdateInfo(hDlg, [&](DialogInfo& info) { info.m_hSavedFocus = hFocus; });
+      } else if (!IsIconic(hDlg)) {
+        HWND hFocus = GetFocus();
+        if (hFocus == nullptr || (hFocus != hDlg && !IsChild(hDlg, hFocus))) RestoreFocus(hDlg);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      RestoreFocus(hDlg);
+      return 0;
+    case WM_NEXTDLGCTL: {
+      HWND hNext = nullptr;
+      if (LOWORD(static_cast<DWORD_PTR>(lParam)) != 0) {
+        hNext = reinterpret_cast<HWND>(wParam);
+      } else {
+        hNext = GetNextDlgTabItem(hDlg, GetFocus(), wParam != 0 ? TRUE : FALSE);
+      }
+      if (hNext != nullptr && IsChild(hDlg, hNext)) SetDialogFocus(hNext);
+      return 0;
+    }
+    case DM_GETDEFID: {
+      const int nId = InfoOf(hDlg).m_nDefId;
+      return nId != 0 ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(nId), DC_HASDEFID)) : 0;
+    }
+    case DM_SETDEFID:
+      SetDefaultId(hDlg, static_cast<int>(wParam));
+      return TRUE;
+    case WM_NCDESTROY: {
+      {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        Infos().erase(hDlg);
+      }
+      return DefWindowProcA(hDlg, uMsg, wParam, lParam);
+    }
+    default:
+      return DefWindowProcA(hDlg, uMsg, wParam, lParam);
+  }
+}
+
+// Messages whose answer is the dialog procedure's return value itself.
+bool ReturnsDirectly(UINT uMsg) {
+  return (uMsg >= WM_CTLCOLORMSGBOX && uMsg <= WM_CTLCOLORSTATIC) || uMsg == WM_COMPAREITEM ||
+         uMsg == WM_VKEYTOITEM || uMsg == WM_CHARTOITEM || uMsg == WM_QUERYDRAGICON || uMsg == WM_INITDIALOG;
+}
+
+}  // namespace
+
+void SetDialogFocus(HWND hCtl) {
+  if (hCtl == nullptr) return;
+  if ((DlgCode(hCtl, nullptr) & DLGC_HASSETSEL) != 0) SendMessageA(hCtl, EM_SETSEL, 0, -1);
+  SetFocus(hCtl);
+}
+
+void SetDialogInitialFocus(HWND hDlg) {
+  if (HWND hFirst = GetNextDlgTabItem(hDlg, nullptr, FALSE)) SetDialogFocus(hFirst);
+}
+
+void OnDialogFocusChange(HWND hDlg, HWND hNewFocus) {
+  if (hDlg == nullptr || !IsWindow(hDlg)) return;
+  const LRESULT nDef = SendMessageA(hDlg, DM_GETDEFID, 0, 0);
+  if (HIWORD(static_cast<DWORD_PTR>(nDef)) != DC_HASDEFID) return;
+  // Focus leaving the dialog keeps the looks as they are.
+  if (hNewFocus != nullptr && hNewFocus != hDlg && !IsChild(hDlg, hNewFocus)) return;
+  HWND hTarget = nullptr;
+  if (hNewFocus != nullptr && GetParent(hNewFocus) == hDlg && IsPushButton(hNewFocus)) {
+    hTarget = hNewFocus;
+  } else {
+    hTarget = GetDlgItem(hDlg, LOWORD(static_cast<DWORD_PTR>(nDef)));
+  }
+  for (HWND h = GetWindow(hDlg, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (!IsPushButton(h)) continue;
+    const DWORD dwStyle = StyleOf(h);
+    const DWORD nWanted = h == hTarget ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if ((dwStyle & BS_TYPEMASK) == nWanted) continue;
+    SendMessageA(h, BM_SETSTYLE, (dwStyle & 0xFFF0u) | nWanted, TRUE);
+  }
+}
+
+}  // namespace controls
+
+using namespace controls;
+
+BOOL IsDialogMessageA(HWND hDlg, MSG* pMsg) {
+  if (pMsg == nullptr || hDlg == nullptr || !IsWindow(hDlg)) return FALSE;
+  if (pMsg->hwnd != hDlg && !IsChild(hDlg, pMsg->hwnd)) return FALSE;
+  const UINT uMsg = pMsg->message;
+  if ((uMsg == WM_KEYDOWN || uMsg == WM_CHAR || uMsg == WM_SYSCHAR) && HandleKey(hDlg, pMsg)) return TRUE;
+  TranslateMessage(pMsg);
+  DispatchMessageA(pMsg);
+  return TRUE;
+}
+
+HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
+  if (!IsWindow(hDlg)) return nullptr;
+  std::vector<HWND> aList;
+  CollectControls(hDlg, &aList, 0);
+  const int nFrom = hCtl != nullptr ? IndexIn(aList, hCtl) : -1;
+  HWND h = Walk(aList, nFrom, bPrevious != FALSE,
+                [](HWND c) { return (StyleOf(c) & WS_TABSTOP) != 0 && Usable(c); });
+  return h != nullptr ? h : hCtl;
+}
+
+HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
+  if (!IsWindow(hDlg)) return nullptr;
+  std::vector<HWND> aList;
+  CollectControls(hDlg, &aList, 0);
+  const int nAt = IndexIn(aList, hCtl);
+  if (nAt < 0) return GetNextDlgTabItem(hDlg, nullptr, bPrevious);
+  // The group: back to its WS_GROUP control, forward to the next one.
+  int nFirst = nAt;
+  while (nFirst > 0 && (StyleOf(aList[static_cast<size_t>(nFirst)]) & WS_GROUP) == 0) --nFirst;
+  int nEnd = nAt + 1;
+  while (nEnd < static_cast<int>(aList.size()) && (StyleOf(aList[static_cast<size_t>(nEnd)]) & WS_GROUP) == 0) ++nEnd;
+  const std::vector<HWND> aGroup(aList.begin() + nFirst, aList.begin() + nEnd);
+  HWND h = Walk(aGroup, nAt - nFirst, bPrevious != FALSE, Usable);
+  return h != nullptr ? h : hCtl;
+}
+
+LRESULT DefDlgProcA(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  auto pfn = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(hDlg, DWLP_DLGPROC));
+  if (pfn != nullptr) {
+    SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, 0);
+    const INT_PTR r = pfn(hDlg, uMsg, wParam, lParam);
+    if (!IsWindow(hDlg)) return 0;
+    if (r != 0) return ReturnsDirectly(uMsg) ? r : GetWindowLongPtrA(hDlg, DWLP_MSGRESULT);
+  }
+  return DefaultProcessing(hDlg, uMsg, wParam, lParam);
+}
+
+LRESULT SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  HWND h = GetDlgItem(hDlg, nIDDlgItem);
+  return h != nullptr ? SendMessageA(h, uMsg, wParam, lParam) : 0;
+}
+
+BOOL SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR pszString) {
+  HWND h = GetDlgItem(hDlg, nIDDlgItem);
+  return h != nullptr ? SetWindowTextA(h, pszString) : FALSE;
+}
+
+UINT GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR pszString, int nMaxCount) {
+  if (pszString != nullptr && nMaxCount > 0) pszString[0] = '\0';
+  HWND h = GetDlgItem(hDlg, nIDDlgItem);
+  return h != nullptr ? static_cast<UINT>(GetWindowTextA(h, pszString, nMaxCount)) : 0;
+}
