@@ -3,35 +3,35 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include <unistd.h>
 
-inline const std::string& FuzzFolder();
+// Plain storage, so that it outlives the exit handler that cleans up.
+inline char g_szFuzzFolder[64];
 
-// Removes the folder and the files the fuzzers write when the run ends.
 inline void RemoveFuzzFolder() {
   for (const char* name : {"lrc.lrc", "finalvcdpass.ini", "finallrcpass.ini"}) {
-    unlink((FuzzFolder() + "/" + name).c_str());
+    unlink((std::string(g_szFuzzFolder) + "/" + name).c_str());
   }
-  rmdir(FuzzFolder().c_str());
+  rmdir(g_szFuzzFolder);
 }
 
-inline const std::string& FuzzFolder() {
-  static const std::string s_dir = [] {
-    char tmpl[] = "/tmp/reelwright_fuzz_XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    setenv("PLATFORM_DRIVE_F", tmpl, 1);
+inline const char* FuzzFolder() {
+  if (g_szFuzzFolder[0] == '\0') {
+    std::strcpy(g_szFuzzFolder, "/tmp/reelwright_fuzz_XXXXXX");
+    if (!mkdtemp(g_szFuzzFolder)) std::abort();
+    setenv("PLATFORM_DRIVE_F", g_szFuzzFolder, 1);
     std::atexit(RemoveFuzzFolder);
-    return std::string(tmpl);
-  }();
-  return s_dir;
+  }
+  return g_szFuzzFolder;
 }
 
 // Writes the input into a file of the fuzz folder; returns its Windows path.
 inline std::string WriteFuzzFile(const char* name, const std::uint8_t* data, std::size_t size) {
-  std::string unixPath = FuzzFolder() + "/" + name;
+  std::string unixPath = std::string(FuzzFolder()) + "/" + name;
   std::ofstream out(unixPath, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   return std::string("F:\\") + name;

@@ -7,6 +7,7 @@
 #include "reelwright/fuzz/fuzz_folder.h"
 #include "reelwright/job_files.h"
 #include "reelwright/lyric_file.h"
+#include "reelwright/text_numbers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   WriteFuzzFile("finalvcdpass.ini", data, size);
