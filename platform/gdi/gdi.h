@@ -22,6 +22,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ hObject);
 BOOL DeleteObject(HGDIOBJ hObject);
 int GetObjectA(HGDIOBJ hObject, int cbBuffer, LPVOID pBuffer);
 DWORD GetObjectType(HGDIOBJ hObject);
+// DCs have their own handle type here; OBJ_DC or OBJ_MEMDC.
+inline DWORD GetObjectType(HDC hdc) { return GetObjectType(reinterpret_cast<HGDIOBJ>(hdc)); }
 // OBJ_PEN, OBJ_BRUSH, OBJ_FONT or OBJ_BITMAP.
 HGDIOBJ GetCurrentObject(HDC hdc, UINT uType);
 
