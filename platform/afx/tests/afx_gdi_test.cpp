@@ -94,9 +94,11 @@ TEST(CDC, FromHandleFindsTheOwnerOrMakesATemporaryOfTheRightClass) {
   EXPECT_NE(dynamic_cast<CPen*>(pTemp), nullptr);
   EXPECT_EQ(CGdiObject::FromHandle(hPen), pTemp);
   CGdiObject::DeleteTempMap();
-  // The temporary never owned the handle.
+  // The temporary never owned the handle, and stays while the handle lives.
   EXPECT_EQ(GetObjectType(hPen), OBJ_PEN);
+  EXPECT_EQ(CGdiObject::FromHandle(hPen), pTemp);
   EXPECT_TRUE(DeleteObject(hPen));
+  CGdiObject::DeleteTempMap();
   EXPECT_EQ(CGdiObject::FromHandle(nullptr), nullptr);
 
   CDC dc;
@@ -106,7 +108,9 @@ TEST(CDC, FromHandleFindsTheOwnerOrMakesATemporaryOfTheRightClass) {
   CDC* pTempDC = CDC::FromHandle(hdc);
   EXPECT_EQ(pTempDC->m_hDC, hdc);
   CDC::DeleteTempMap();
+  EXPECT_EQ(CDC::FromHandle(hdc), pTempDC);
   EXPECT_TRUE(DeleteDC(hdc)) << "a temporary DC wrapper leaves its DC alone";
+  CDC::DeleteTempMap();
 }
 
 TEST(CDC, DestructorsDeleteOwnedHandles) {
