@@ -190,7 +190,7 @@ class CWnd : public CCmdTarget {
   // ---- Hosted components (control containment) ---------------------------------
   // Puts a property: one argument of the type vtProp (VT_I2 and VT_BOOL as
   // int, VT_I4 as long, VT_R4 and VT_R8 as double, VT_BSTR as const char*).
-  void SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
+  void SetProperty(DISPID dwDispID, UINT vtProp, ...);  // UINT: va_start needs an unpromoted type
   void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
   // Calls a method: pbParamInfo lists the argument types (VTS_...), the
   // arguments follow as for SetProperty; the result goes to *pvRet (BOOL* for

@@ -77,10 +77,10 @@ void StoreResult(const VARIANT& v, VARTYPE vtRet, void* pvRet) {
 
 IDispatchObject* CWnd::GetControlUnknown() const { return GetWindowComponent(m_hWnd); }
 
-void CWnd::SetProperty(DISPID dwDispID, VARTYPE vtProp, ...) {
+void CWnd::SetProperty(DISPID dwDispID, UINT vtProp, ...) {
   va_list args;
   va_start(args, vtProp);
-  VARIANT v = NextArgument(vtProp, &args);
+  VARIANT v = NextArgument(static_cast<VARTYPE>(vtProp), &args);
   va_end(args);
   if (IDispatchObject* p = GetControlUnknown()) p->SetProperty(dwDispID, v);
 }
