@@ -1,3 +1,5 @@
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -136,6 +138,40 @@ TEST(Text, OpaqueModeBoxesEachCellInTheBackgroundColourTransparentDoesNot) {
       EXPECT_EQ(c.At(x, y) == RGB(0, 0, 0), t.At(x, y) == RGB(0, 0, 0)) << x << "," << y;
     }
   }
+}
+
+TEST(Text, CharactersWithoutAnUMingBitmapComeFromWenQuanYi) {
+  // 丂 (GBK 81 40) has only an outline in UMing; WenQuanYi's 16-pixel file
+  // has a bitmap. The drawn strokes must be exactly that bitmap.
+  FT_Library lib = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(lib, "/usr/share/fonts/X11/misc/wenquanyi_12pt.pcf", 0, &face), 0);
+  ASSERT_EQ(FT_Select_Size(face, 0), 0);
+  ASSERT_EQ(FT_Load_Char(face, 0x4E02, FT_LOAD_DEFAULT), 0);
+  const FT_Bitmap& bm = face->glyph->bitmap;
+  ASSERT_GT(bm.rows, 0u);
+
+  Canvas c(20, 20);
+  SongFont font(c.dc(), 16);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(c.dc(), &tm);
+  TextOutA(c.dc(), 2, 2, "\x81\x40", 2);
+  const int x0 = 2 + face->glyph->bitmap_left;
+  const int y0 = 2 + tm.tmAscent - face->glyph->bitmap_top;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      bool bInk = false;
+      const int gx = x - x0;
+      const int gy = y - y0;
+      if (gx >= 0 && gy >= 0 && gx < static_cast<int>(bm.width) && gy < static_cast<int>(bm.rows)) {
+        bInk = (bm.buffer[gy * bm.pitch + gx / 8] >> (7 - gx % 8)) & 1;
+      }
+      EXPECT_EQ(c.At(x, y), bInk ? RGB(0, 0, 0) : RGB(255, 255, 255)) << x << "," << y;
+    }
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
 }
 
 TEST(Text, TwelvePixelCharactersFitTheirTwelvePixelCells) {
