@@ -35,14 +35,14 @@ int FontHeight(HWND hWnd) {
   return n;
 }
 
-// Keeps the window at the closed height; any other height asked for
-// becomes the height of field and list together.
-void FitHeight(HWND hWnd, ComboState* p) {
+// Keeps the window at the closed height. A height that someone else gave
+// the window (bSized) becomes the height of field and list together.
+void FitHeight(HWND hWnd, ComboState* p, bool bSized) {
   RECT rc;
   GetWindowRect(hWnd, &rc);
   const int nHeight = rc.bottom - rc.top;
   if (nHeight == ClosedHeight(p) || p->m_bResizing) return;
-  if (nHeight > ClosedHeight(p)) p->m_nDropHeight = nHeight;
+  if (bSized && nHeight > ClosedHeight(p)) p->m_nDropHeight = nHeight;
   p->m_bResizing = true;
   SetWindowPos(hWnd, nullptr, 0, 0, rc.right - rc.left, ClosedHeight(p),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -357,7 +357,7 @@ LRESULT OnMessage(HWND hWnd, ComboState* p, UINT uMsg, WPARAM wParam, LPARAM lPa
       if (static_cast<INT_PTR>(wParam) == -1) {
         p->m_nFieldHeight = nHeight;
         p->m_bFieldHeightSet = true;
-        FitHeight(hWnd, p);
+        FitHeight(hWnd, p, false);
       } else {
         p->m_nItemHeight = nHeight;
         p->m_bItemHeightSet = true;
@@ -416,7 +416,7 @@ LRESULT ComboBoxProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       MeasureOwnerDraw(hWnd, p, static_cast<UINT>(-1));
       MeasureOwnerDraw(hWnd, p, 0);
       p->m_nDropHeight = pcs != nullptr ? pcs->cy : 0;
-      FitHeight(hWnd, p);
+      FitHeight(hWnd, p, false);
       return 0;
     }
     case WM_DESTROY:
@@ -431,7 +431,7 @@ LRESULT ComboBoxProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       delete p;
       return DefWindowProcA(hWnd, uMsg, wParam, lParam);
     case WM_SIZE:
-      FitHeight(hWnd, p);
+      FitHeight(hWnd, p, true);
       InvalidateRect(hWnd, nullptr, FALSE);
       return 0;
     case WM_GETDLGCODE: {
@@ -454,7 +454,7 @@ LRESULT ComboBoxProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
       DefWindowProcA(hWnd, uMsg, wParam, lParam);
       SetDefaultHeights(hWnd, p);
-      FitHeight(hWnd, p);
+      FitHeight(hWnd, p, false);
       return 0;
     case WM_ENABLE:
       if (!wParam && p->Dropped()) CloseList(hWnd, CloseReason::kCancel);

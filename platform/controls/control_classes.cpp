@@ -3,19 +3,17 @@
 #include <mutex>
 
 #include "platform/controls/control_defs.h"
-#include "platform/controls/dialog_manager.h"
 #include "platform/core/user.h"
 #include "platform/gdi/gdi.h"
 
 namespace controls {
 namespace {
 
-void Register(const char* pszName, WNDPROC pfnProc, UINT nStyle, HCURSOR hCursor, int nBackground,
-              int nExtra = static_cast<int>(sizeof(LONG_PTR))) {
+void Register(const char* pszName, WNDPROC pfnProc, UINT nStyle, HCURSOR hCursor, int nBackground) {
   WNDCLASSA wc{};
   wc.style = nStyle | CS_GLOBALCLASS;
   wc.lpfnWndProc = pfnProc;
-  wc.cbWndExtra = nExtra;
+  wc.cbWndExtra = static_cast<int>(sizeof(LONG_PTR));
   wc.hCursor = hCursor;
   // A system colour index + 1, or none.
   wc.hbrBackground = nBackground >= 0 ? reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(nBackground + 1))
@@ -38,8 +36,6 @@ void RegisterControlClasses() {
     Register(WC_COMBOLBOXA, ComboListProc, CS_DBLCLKS | CS_SAVEBITS, hArrow, COLOR_WINDOW);
     Register(WC_STATICA, StaticProc, CS_PARENTDC, hArrow, -1);
     Register(WC_POPUPMENUA, PopupMenuProc, CS_SAVEBITS | CS_DBLCLKS, hArrow, COLOR_MENU);
-    // Dialog windows erase through WM_CTLCOLORDLG in DefDlgProcA.
-    Register(WC_DIALOG, DefDlgProcA, CS_DBLCLKS | CS_SAVEBITS, hArrow, -1, DLGWINDOWEXTRA);
   });
 }
 

@@ -1,8 +1,7 @@
 #include "platform/controls/dialog_manager.h"
 
 #include <algorithm>
-#include <mutex>
-#include <unordered_map>
+#include <cstring>
 #include <vector>
 
 #include "platform/controls/control_defs.h"
@@ -12,30 +11,6 @@
 
 namespace controls {
 namespace {
-
-// What a dialog window remembers beyond its extra bytes.
-struct DialogInfo {
-  int m_nDefId = IDOK;
-  HWND m_hSavedFocus = nullptr;
-};
-
-std::mutex g_mutex;
-std::unordered_map<HWND, DialogInfo>& Infos() {
-  static auto* s_p = new std::unordered_map<HWND, DialogInfo>;
-  return *s_p;
-}
-
-DialogInfo InfoOf(HWND hDlg) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  auto it = Infos().find(hDlg);
-  return it == Infos().end() ? DialogInfo{} : it->second;
-}
-
-template <class F>
-void UpdateInfo(HWND hDlg, F f) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  f(Infos()[hDlg]);
-}
 
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); }
 DWORD ExStyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE)); }
@@ -161,19 +136,32 @@ bool HandleKey(HWND hDlg, MSG* pMsg) {
 
 // ---- The default dialog processing ------------------------------------------------
 
-void RestoreFocus(HWND hDlg) {
-  HWND hSaved = InfoOf(hDlg).m_hSavedFocus;
-  if (hSaved != nullptr && IsWindow(hSaved) && IsChild(hDlg, hSaved) && Usable(hSaved)) {
-    SetFocus(hSaved);
-    return;
-  }
-  SetDialogInitialFocus(hDlg);
+bool IsDialogWindow(HWND hWnd) {
+  char sz[16];
+  return GetClassNameA(hWnd, sz, sizeof(sz)) > 0 && std::strcmp(sz, kDialogClassName) == 0;
 }
 
-void SetDefaultId(HWND hDlg, int nId) {
-  UpdateInfo(hDlg, [&](DialogInfo& info) { info.m_nDefId = nId; });
-  HWND hFocus = GetFocus();
-  OnDialogFocusChange(hDlg, hFocus != nullptr && IsChild(hDlg, hFocus) ? hFocus : nullptr);
+int DefaultId(HWND hDlg) {
+  const LRESULT nDef = SendMessageA(hDlg, DM_GETDEFID, 0, 0);
+  return HIWORD(static_cast<DWORD_PTR>(nDef)) == DC_HASDEFID ? LOWORD(static_cast<DWORD_PTR>(nDef)) : IDOK;
+}
+
+// The focused push button, or else the button with the default id, wears
+// the default look; every other push button of the dialog the plain one.
+void UpdateDefaultLook(HWND hDlg, HWND hFocus, int nDefId) {
+  HWND hTarget = nullptr;
+  if (hFocus != nullptr && GetParent(hFocus) == hDlg && IsPushButton(hFocus)) {
+    hTarget = hFocus;
+  } else {
+    hTarget = GetDlgItem(hDlg, nDefId);
+  }
+  for (HWND h = GetWindow(hDlg, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (!IsPushButton(h)) continue;
+    const DWORD dwStyle = StyleOf(h);
+    const DWORD nWanted = h == hTarget ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if ((dwStyle & BS_TYPEMASK) == nWanted) continue;
+    SendMessageA(h, BM_SETSTYLE, (dwStyle & 0xFFF0u) | nWanted, TRUE);
+  }
 }
 
 HICON DialogIcon(HWND hDlg) {
@@ -196,105 +184,6 @@ void PaintIconic(HWND hDlg) {
   EndPaint(hDlg, &ps);
 }
 
-LRESULT DefaultProcessing(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  switch (uMsg) {
-    case WM_ERASEBKGND: {
-      auto hdc = reinterpret_cast<HDC>(wParam);
-      if (hdc == nullptr) return 0;
-      if (IsIconic(hDlg)) return 1;  // the icon background is painted with the icon
-      auto hBrush = reinterpret_cast<HBRUSH>(SendMessageA(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg)));
-      if (hBrush == nullptr) hBrush = GetSysColorBrush(COLOR_BTNFACE);
-      RECT rc;
-      GetClientRect(hDlg, &rc);
-      FillRect(hdc, &rc, hBrush);
-      return 1;
-    }
-    case WM_ICONERASEBKGND: {
-      auto hdc = reinterpret_cast<HDC>(wParam);
-      if (hdc == nullptr) return 0;
-      RECT rc;
-      GetClientRect(hDlg, &rc);
-      FillRect(hdc, &rc, GetSysColorBrush(COLOR_BACKGROUND));  // the desktop under the icon
-      return 1;
-    }
-    case WM_PAINT:
-      if (IsIconic(hDlg)) {
-        PaintIconic(hDlg);
-        return 0;
-      }
-      return DefWindowProcA(hDlg, uMsg, wParam, lParam);
-    case WM_QUERYDRAGICON: {
-      const LRESULT r = DefWindowProcA(hDlg, uMsg, wParam, lParam);
-      return r != 0 ? r : SendMessageA(hDlg, WM_GETICON, ICON_BIG, 0);
-    }
-    case WM_CLOSE: {
-      HWND hCancel = GetDlgItem(hDlg, IDCANCEL);
-      if (hCancel == nullptr || IsWindowEnabled(hCancel))
-        PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(hCancel));
-      return 0;
-    }
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == ' ') {
-        RECT rc;
-        GetWindowRect(hDlg, &rc);
-        ShowSystemMenu(hDlg, POINT{rc.left + 4, rc.top + GetSystemMetrics(SM_CYCAPTION) + 3});
-        return 0;
-      }
-      return DefWindowProcA(hDlg, uMsg, wParam, lParam);
-    case WM_NCRBUTTONUP:
-      if (static_cast<LRESULT>(wParam) == HTCAPTION || static_cast<LRESULT>(wParam) == HTSYSMENU) {
-        ShowSystemMenu(hDlg, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return 0;
-      }
-      return DefWindowProcA(hDlg, uMsg, wParam, lParam);
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        HWND hFocus = GetFocus();
-        if (hFocus != nullptr && IsChild(hDlg, hFocus))
-          UpdateInfo(hDlg, [&](DialogInfo& info) { info.m_hSavedFocus = hFocus; });
-      } else if (!IsIconic(hDlg)) {
-        HWND hFocus = GetFocus();
-        if (hFocus == nullptr || (hFocus != hDlg && !IsChild(hDlg, hFocus))) RestoreFocus(hDlg);
-      }
-      return 0;
-    case WM_SETFOCUS:
-      RestoreFocus(hDlg);
-      return 0;
-    case WM_NEXTDLGCTL: {
-      HWND hNext = nullptr;
-      if (LOWORD(static_cast<DWORD_PTR>(lParam)) != 0) {
-        hNext = reinterpret_cast<HWND>(wParam);
-      } else {
-        hNext = GetNextDlgTabItem(hDlg, GetFocus(), wParam != 0 ? TRUE : FALSE);
-      }
-      if (hNext != nullptr && IsChild(hDlg, hNext)) SetDialogFocus(hNext);
-      return 0;
-    }
-    case DM_GETDEFID: {
-      const int nId = InfoOf(hDlg).m_nDefId;
-      return nId != 0 ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(nId), DC_HASDEFID)) : 0;
-    }
-    case DM_SETDEFID:
-      SetDefaultId(hDlg, static_cast<int>(wParam));
-      return TRUE;
-    case WM_NCDESTROY: {
-      {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        Infos().erase(hDlg);
-      }
-      return DefWindowProcA(hDlg, uMsg, wParam, lParam);
-    }
-    default:
-      return DefWindowProcA(hDlg, uMsg, wParam, lParam);
-  }
-}
-
-// Messages whose answer is the dialog procedure's return value itself.
-bool ReturnsDirectly(UINT uMsg) {
-  return (uMsg >= WM_CTLCOLORMSGBOX && uMsg <= WM_CTLCOLORSTATIC) || uMsg == WM_COMPAREITEM ||
-         uMsg == WM_VKEYTOITEM || uMsg == WM_CHARTOITEM || uMsg == WM_QUERYDRAGICON || uMsg == WM_INITDIALOG;
-}
-
 }  // namespace
 
 void SetDialogFocus(HWND hCtl) {
@@ -304,93 +193,90 @@ void SetDialogFocus(HWND hCtl) {
 }
 
 void SetDialogInitialFocus(HWND hDlg) {
-  if (HWND hFirst = GetNextDlgTabItem(hDlg, nullptr, FALSE)) SetDialogFocus(hFirst);
+  HWND hFirst = GetNextDlgTabItem(hDlg, nullptr, FALSE);
+  if (hFirst != nullptr) SetDialogFocus(hFirst);
 }
 
 void OnDialogFocusChange(HWND hDlg, HWND hNewFocus) {
-  if (hDlg == nullptr || !IsWindow(hDlg)) return;
-  const LRESULT nDef = SendMessageA(hDlg, DM_GETDEFID, 0, 0);
-  if (HIWORD(static_cast<DWORD_PTR>(nDef)) != DC_HASDEFID) return;
+  if (hDlg == nullptr || !IsWindow(hDlg) || !IsDialogWindow(hDlg)) return;
   // Focus leaving the dialog keeps the looks as they are.
   if (hNewFocus != nullptr && hNewFocus != hDlg && !IsChild(hDlg, hNewFocus)) return;
-  HWND hTarget = nullptr;
-  if (hNewFocus != nullptr && GetParent(hNewFocus) == hDlg && IsPushButton(hNewFocus)) {
-    hTarget = hNewFocus;
-  } else {
-    hTarget = GetDlgItem(hDlg, LOWORD(static_cast<DWORD_PTR>(nDef)));
-  }
-  for (HWND h = GetWindow(hDlg, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
-    if (!IsPushButton(h)) continue;
-    const DWORD dwStyle = StyleOf(h);
-    const DWORD nWanted = h == hTarget ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    if ((dwStyle & BS_TYPEMASK) == nWanted) continue;
-    SendMessageA(h, BM_SETSTYLE, (dwStyle & 0xFFF0u) | nWanted, TRUE);
+  UpdateDefaultLook(hDlg, hNewFocus, DefaultId(hDlg));
+}
+
+bool HandleDialogKey(HWND hDlg, MSG* pMsg) {
+  if (pMsg == nullptr) return false;
+  const UINT uMsg = pMsg->message;
+  if (uMsg != WM_KEYDOWN && uMsg != WM_CHAR && uMsg != WM_SYSCHAR) return false;
+  return HandleKey(hDlg, pMsg);
+}
+
+bool DialogDefaultMessage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  *pResult = 0;
+  switch (uMsg) {
+    case WM_INITDIALOG:
+      // A dialog procedure that answered FALSE has set the focus itself.
+      return GetWindowLongPtrA(hDlg, DWLP_DLGPROC) != 0;
+    case WM_ERASEBKGND:
+      // A minimized dialog's background is painted with its icon.
+      if (!IsIconic(hDlg)) return false;
+      *pResult = 1;
+      return true;
+    case WM_ICONERASEBKGND: {
+      auto hdc = reinterpret_cast<HDC>(wParam);
+      if (hdc == nullptr) return true;
+      RECT rc;
+      GetClientRect(hDlg, &rc);
+      FillRect(hdc, &rc, GetSysColorBrush(COLOR_BACKGROUND));  // the desktop under the icon
+      *pResult = 1;
+      return true;
+    }
+    case WM_PAINT:
+      if (!IsIconic(hDlg)) return false;
+      PaintIconic(hDlg);
+      return true;
+    case WM_QUERYDRAGICON:
+      *pResult = DefWindowProcA(hDlg, uMsg, wParam, lParam);
+      if (*pResult == 0) *pResult = SendMessageA(hDlg, WM_GETICON, ICON_BIG, 0);
+      return true;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) != SC_KEYMENU || lParam != ' ') return false;
+      {
+        RECT rc;
+        GetWindowRect(hDlg, &rc);
+        ShowSystemMenu(hDlg, POINT{rc.left + 4, rc.top + GetSystemMetrics(SM_CYCAPTION) + 3});
+      }
+      return true;
+    case WM_NCRBUTTONUP:
+      if (static_cast<LRESULT>(wParam) != HTCAPTION && static_cast<LRESULT>(wParam) != HTSYSMENU) return false;
+      ShowSystemMenu(hDlg, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return true;
+    case DM_SETDEFID: {
+      HWND hFocus = GetFocus();
+      UpdateDefaultLook(hDlg, hFocus != nullptr && IsChild(hDlg, hFocus) ? hFocus : nullptr, static_cast<int>(wParam));
+      return false;  // the dialog stores the id
+    }
+    default:
+      return false;
   }
 }
 
 }  // namespace controls
 
-using namespace controls;
-
-BOOL IsDialogMessageA(HWND hDlg, MSG* pMsg) {
-  if (pMsg == nullptr || hDlg == nullptr || !IsWindow(hDlg)) return FALSE;
-  if (pMsg->hwnd != hDlg && !IsChild(hDlg, pMsg->hwnd)) return FALSE;
-  const UINT uMsg = pMsg->message;
-  if ((uMsg == WM_KEYDOWN || uMsg == WM_CHAR || uMsg == WM_SYSCHAR) && HandleKey(hDlg, pMsg)) return TRUE;
-  TranslateMessage(pMsg);
-  DispatchMessageA(pMsg);
-  return TRUE;
-}
-
-HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
-  if (!IsWindow(hDlg)) return nullptr;
-  std::vector<HWND> aList;
-  CollectControls(hDlg, &aList, 0);
-  const int nFrom = hCtl != nullptr ? IndexIn(aList, hCtl) : -1;
-  HWND h = Walk(aList, nFrom, bPrevious != FALSE,
-                [](HWND c) { return (StyleOf(c) & WS_TABSTOP) != 0 && Usable(c); });
-  return h != nullptr ? h : hCtl;
-}
-
 HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
   if (!IsWindow(hDlg)) return nullptr;
   std::vector<HWND> aList;
-  CollectControls(hDlg, &aList, 0);
-  const int nAt = IndexIn(aList, hCtl);
+  controls::CollectControls(hDlg, &aList, 0);
+  const int nAt = controls::IndexIn(aList, hCtl);
   if (nAt < 0) return GetNextDlgTabItem(hDlg, nullptr, bPrevious);
   // The group: back to its WS_GROUP control, forward to the next one.
   int nFirst = nAt;
-  while (nFirst > 0 && (StyleOf(aList[static_cast<size_t>(nFirst)]) & WS_GROUP) == 0) --nFirst;
+  while (nFirst > 0 && (controls::StyleOf(aList[static_cast<size_t>(nFirst)]) & WS_GROUP) == 0) --nFirst;
   int nEnd = nAt + 1;
-  while (nEnd < static_cast<int>(aList.size()) && (StyleOf(aList[static_cast<size_t>(nEnd)]) & WS_GROUP) == 0) ++nEnd;
+  while (nEnd < static_cast<int>(aList.size()) &&
+         (controls::StyleOf(aList[static_cast<size_t>(nEnd)]) & WS_GROUP) == 0)
+    ++nEnd;
   const std::vector<HWND> aGroup(aList.begin() + nFirst, aList.begin() + nEnd);
-  HWND h = Walk(aGroup, nAt - nFirst, bPrevious != FALSE, Usable);
+  HWND h = controls::Walk(aGroup, nAt - nFirst, bPrevious != FALSE, controls::Usable);
   return h != nullptr ? h : hCtl;
-}
-
-LRESULT DefDlgProcA(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  auto pfn = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(hDlg, DWLP_DLGPROC));
-  if (pfn != nullptr) {
-    SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, 0);
-    const INT_PTR r = pfn(hDlg, uMsg, wParam, lParam);
-    if (!IsWindow(hDlg)) return 0;
-    if (r != 0) return ReturnsDirectly(uMsg) ? r : GetWindowLongPtrA(hDlg, DWLP_MSGRESULT);
-  }
-  return DefaultProcessing(hDlg, uMsg, wParam, lParam);
-}
-
-LRESULT SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  HWND h = GetDlgItem(hDlg, nIDDlgItem);
-  return h != nullptr ? SendMessageA(h, uMsg, wParam, lParam) : 0;
-}
-
-BOOL SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR pszString) {
-  HWND h = GetDlgItem(hDlg, nIDDlgItem);
-  return h != nullptr ? SetWindowTextA(h, pszString) : FALSE;
-}
-
-UINT GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR pszString, int nMaxCount) {
-  if (pszString != nullptr && nMaxCount > 0) pszString[0] = '\0';
-  HWND h = GetDlgItem(hDlg, nIDDlgItem);
-  return h != nullptr ? static_cast<UINT>(GetWindowTextA(h, pszString, nMaxCount)) : 0;
 }

@@ -1,57 +1,43 @@
-// The dialog manager: keyboard navigation among a dialog's controls (Tab,
-// Shift+Tab, arrows within a group), Enter for the default button and Esc
-// for Cancel, the default push button's look following the focus, and the
-// standard processing of a dialog window's messages (DefDlgProcA).
-//
-// A dialog window is a window of the class "#32770" (WC_DIALOG), whose
-// procedure is DefDlgProcA; its dialog procedure sits in DWLP_DLGPROC and
-// the result of a message it handled in DWLP_MSGRESULT. A modal loop passes
-// each keyboard message to IsDialogMessageA first.
+// The standard controls' part of the dialog manager, on top of the dialogs
+// of platform/core/dialog.h (templates, DefDlgProcA, IsDialogMessageA,
+// modal runs): the keys a dialog takes from its controls (Tab and Shift+Tab
+// with an edit's text selected on arrival, arrows within a group, Enter for
+// the focused or default push button, Esc for Cancel, Alt+Space for the
+// system menu), the default push button's look following the focus, and the
+// minimized dialog's icon.
 #pragma once
 
 #include "platform/base/win_types.h"
+#include "platform/core/dialog.h"
 #include "platform/core/messages.h"
 
-using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
-
-inline constexpr const char* WC_DIALOG = "#32770";
-// Window extra bytes a dialog class needs (result, procedure, user).
-constexpr int DLGWINDOWEXTRA = 24;
-
-// Handles the message when it is dialog navigation (TRUE; the message is
-// done), else dispatches it when it is for the dialog or one of its
-// controls (TRUE) or leaves it (FALSE, another window's message).
-BOOL IsDialogMessageA(HWND hDlg, MSG* pMsg);
-
-// The next (or previous) visible, enabled control with WS_TABSTOP after
-// hCtl, wrapping around; with a null hCtl the first (or last). Controls of
-// a child with WS_EX_CONTROLPARENT take part as if they were the dialog's.
-HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
-// The same within the group of hCtl (from a WS_GROUP control up to the
-// next one), without the need for WS_TABSTOP.
+// The next (or previous) visible, enabled control within the group of hCtl
+// (from a WS_GROUP control up to the next one), wrapping around.
 HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
-
-// Calls the dialog procedure, then does what it left: WM_CLOSE becomes
-// IDCANCEL, DM_GETDEFID/DM_SETDEFID (IDOK at first), WM_NEXTDLGCTL, the
-// focus kept across activation, the button-face background, and for a
-// minimized dialog WM_ICONERASEBKGND and the icon.
-LRESULT DefDlgProcA(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
-
-LRESULT SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT uMsg, WPARAM wParam, LPARAM lParam);
-BOOL SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR pszString);
-UINT GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR pszString, int nMaxCount);
 
 namespace controls {
 
-// After WM_INITDIALOG answered TRUE: the first tab stop takes the focus
-// (an edit with its text selected).
-void SetDialogInitialFocus(HWND hDlg);
-// Moves the focus to a control as the dialog manager does (an edit gets
-// its text selected).
+// Called by IsDialogMessageA for a message to the dialog or one of its
+// controls: true when it was a dialog key and has been handled. A control
+// whose WM_GETDLGCODE asks for the key (DLGC_WANTALLKEYS, DLGC_WANTTAB,
+// DLGC_WANTARROWS) keeps it.
+bool HandleDialogKey(HWND hDlg, MSG* pMsg);
+// Called by DefDlgProcA before its own processing: true when the message
+// was handled here (*pResult is the answer). WM_ICONERASEBKGND fills with
+// the desktop colour, a minimized dialog paints its icon centred,
+// WM_QUERYDRAGICON falls back to the big icon, SC_KEYMENU with a blank and
+// a right click on the caption open the system menu, DM_SETDEFID moves the
+// default look (and is then stored by the dialog).
+bool DialogDefaultMessage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+
+// Moves the focus to a control as the dialog manager does: an edit gets its
+// text selected first.
 void SetDialogFocus(HWND hCtl);
+// The first tab stop of the dialog takes the focus that way.
+void SetDialogInitialFocus(HWND hDlg);
 // The focus is moving to hNewFocus: the focused push button, or else the
-// dialog's default one, wears the default look. Windows that do not answer
-// DM_GETDEFID are left alone.
+// dialog's default one (IDOK unless DM_SETDEFID said otherwise), wears the
+// default look. Only dialog windows are touched.
 void OnDialogFocusChange(HWND hDlg, HWND hNewFocus);
 
 }  // namespace controls

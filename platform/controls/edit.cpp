@@ -34,13 +34,17 @@ struct EditState {
 
 DWORD StyleOf(HWND hWnd) { return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE)); }
 
-// The area text is drawn in, in client coordinates.
+int LineHeightOf(HWND hWnd);
+
+// The area text is drawn in, in client coordinates: a pixel in from the
+// sides, and from the top when the box is high enough for it.
 RECT FormatRect(HWND hWnd) {
   RECT rc;
   GetClientRect(hWnd, &rc);
   rc.left += kMargin;
   rc.right -= kMargin;
   if (rc.right < rc.left) rc.right = rc.left;
+  if (rc.bottom - rc.top >= LineHeightOf(hWnd) + 2 * kMargin) rc.top += kMargin;
   return rc;
 }
 
@@ -70,6 +74,8 @@ class Measure {
   HDC m_hdc;
   HGDIOBJ m_hOld;
 };
+
+int LineHeightOf(HWND hWnd) { return Measure(hWnd).LineHeight(); }
 
 // Scrolls so that the caret shows inside the format rectangle.
 void ScrollToCaret(HWND hWnd, EditState* p) {

@@ -70,11 +70,15 @@ HICON IconOf(UINT uType) {
 }
 
 struct BoxState {
-  bool m_bDone = false;
-  int m_nResult = 0;
+  std::string m_strText;
+  UINT m_uType = 0;
+  HWND m_hOwner = nullptr;
   bool m_bHasCancel = false;
   bool m_bOkOnly = false;
+  bool m_bRecord = false;
+  HWND m_hBox = nullptr;
   std::vector<ButtonSpec> m_aButtons;
+  size_t m_nDefault = 0;
 };
 
 struct Records {
@@ -92,36 +96,14 @@ bool IsHeadless() {
   return p != nullptr && std::strcmp(p->Name(), "headless") == 0;
 }
 
-INT_PTR MessageBoxDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {
-  auto* p = reinterpret_cast<BoxState*>(GetWindowLongPtrA(hDlg, DWLP_USER));
-  if (p == nullptr || uMsg != WM_COMMAND || HIWORD(static_cast<DWORD_PTR>(wParam)) != BN_CLICKED) return FALSE;
-  int nId = LOWORD(static_cast<DWORD_PTR>(wParam));
-  // Esc and the close box answer Cancel, or OK when OK stands alone.
-  if (nId == IDCANCEL && !p->m_bHasCancel) {
-    if (!p->m_bOkOnly) return TRUE;
-    nId = IDOK;
-  }
-  const bool bKnown = std::any_of(p->m_aButtons.begin(), p->m_aButtons.end(),
-                                  [&](const ButtonSpec& b) { return b.m_nId == nId; });
-  if (!bKnown) return TRUE;
-  p->m_nResult = nId;
-  p->m_bDone = true;
-  return TRUE;
-}
-
-SIZE MeasureText(const char* pszText, int nMaxWidth) {
+SIZE MeasureText(HFONT hFont, const char* pszText, int nMaxWidth) {
   HDC hdc = GetDC(nullptr);
-  HGDIOBJ hOld = SelectObject(hdc, GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ hOld = SelectObject(hdc, hFont);
   RECT rc{0, 0, nMaxWidth, 0};
   DrawTextA(hdc, pszText, -1, &rc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   SelectObject(hdc, hOld);
   ReleaseDC(nullptr, hdc);
   return SIZE{rc.right - rc.left, rc.bottom - rc.top};
-}
-
-HWND ChooseOwner(HWND hWnd) {
-  if (hWnd != nullptr && IsWindow(hWnd)) return GetAncestor(hWnd, GA_ROOT);
-  return nullptr;
 }
 
 POINT CenterOver(HWND hOwner, SIZE size) {
@@ -137,76 +119,108 @@ POINT CenterOver(HWND hOwner, SIZE size) {
   return POINT{x, y};
 }
 
-HWND MakeChild(HWND hParent, const char* pszClass, const char* pszText, DWORD dwStyle, const RECT& rc, int nId) {
+HWND MakeChild(HWND hParent, HFONT hFont, const char* pszClass, const char* pszText, DWORD dwStyle, const RECT& rc,
+               int nId) {
   HWND h = CreateWindowExA(0, pszClass, pszText, WS_CHILD | WS_VISIBLE | dwStyle, rc.left, rc.top,
                            rc.right - rc.left, rc.bottom - rc.top, hParent,
                            reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(nId)), nullptr, nullptr);
-  if (h != nullptr) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  if (h != nullptr) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
   return h;
 }
 
-// Builds the box, hidden; the result is its window.
-HWND BuildBox(HWND hOwner, const char* pszText, const char* pszCaption, UINT uType, BoxState* pState) {
-  HICON hIcon = IconOf(uType);
+// Lays the box out in pixels: the icon, the text beside it, the buttons
+// centred below; the window sized to fit and centred on its owner.
+void LayOut(HWND hBox, const BoxState& state) {
+  auto hFont = reinterpret_cast<HFONT>(SendMessageA(hBox, WM_GETFONT, 0, 0));
+  if (hFont == nullptr) hFont = GetStockObject(DEFAULT_GUI_FONT);
+  HICON hIcon = IconOf(state.m_uType);
   const int nIcon = GetSystemMetrics(SM_CXICON);
-  const int nButtons = static_cast<int>(pState->m_aButtons.size());
+  const int nButtons = static_cast<int>(state.m_aButtons.size());
   const int nButtonsWidth = nButtons * kButtonWidth + (nButtons - 1) * kButtonGap;
-  const SIZE sizeText = MeasureText(pszText, GetSystemMetrics(SM_CXSCREEN) * 5 / 8);
+  const SIZE sizeText = MeasureText(hFont, state.m_strText.c_str(), GetSystemMetrics(SM_CXSCREEN) * 5 / 8);
   const int nTextLeft = kMargin + (hIcon != nullptr ? nIcon + kMargin : 0);
-  const int nTop = kMargin;
-  int nTextTop = nTop;
-  if (hIcon != nullptr && sizeText.cy < nIcon) nTextTop = nTop + (nIcon - sizeText.cy) / 2;
-  const int nContentBottom = std::max(nTextTop + static_cast<int>(sizeText.cy), hIcon != nullptr ? nTop + nIcon : 0);
+  int nTextTop = kMargin;
+  if (hIcon != nullptr && sizeText.cy < nIcon) nTextTop = kMargin + (nIcon - sizeText.cy) / 2;
+  const int nContentBottom =
+      std::max(nTextTop + static_cast<int>(sizeText.cy), hIcon != nullptr ? kMargin + nIcon : 0);
   const int nClientWidth = std::max(nTextLeft + static_cast<int>(sizeText.cx) + kMargin, nButtonsWidth + 2 * kMargin);
   const int nButtonsTop = nContentBottom + kMargin;
   const int nClientHeight = nButtonsTop + kButtonHeight + kMargin;
 
-  const DWORD dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  const DWORD dwExStyle = WS_EX_DLGMODALFRAME | ((uType & (MB_TOPMOST | MB_SYSTEMMODAL)) != 0 ? WS_EX_TOPMOST : 0);
   RECT rcWindow{0, 0, nClientWidth, nClientHeight};
-  AdjustWindowRectEx(&rcWindow, dwStyle, FALSE, dwExStyle);
+  AdjustWindowRectEx(&rcWindow, static_cast<DWORD>(GetWindowLongA(hBox, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongA(hBox, GWL_EXSTYLE)));
   const SIZE sizeWindow{rcWindow.right - rcWindow.left, rcWindow.bottom - rcWindow.top};
-  const POINT pt = CenterOver(hOwner, sizeWindow);
-  HWND hBox = CreateWindowExA(dwExStyle, WC_DIALOG, pszCaption, dwStyle, pt.x, pt.y, sizeWindow.cx, sizeWindow.cy,
-                              hOwner, nullptr, nullptr, nullptr);
-  if (hBox == nullptr) return nullptr;
-  SetWindowLongPtrA(hBox, DWLP_USER, reinterpret_cast<LONG_PTR>(pState));
-  SetWindowLongPtrA(hBox, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&MessageBoxDlgProc));
-  SendMessageA(hBox, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  const POINT pt = CenterOver(state.m_hOwner, sizeWindow);
+  SetWindowPos(hBox, nullptr, pt.x, pt.y, sizeWindow.cx, sizeWindow.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 
   if (hIcon != nullptr) {
-    HWND hStatic = MakeChild(hBox, WC_STATICA, "", SS_ICON, RECT{kMargin, nTop, kMargin + nIcon, nTop + nIcon},
-                             kIconStaticId);
+    HWND hStatic = MakeChild(hBox, hFont, WC_STATICA, "", SS_ICON,
+                             RECT{kMargin, kMargin, kMargin + nIcon, kMargin + nIcon}, kIconStaticId);
     SendMessageA(hStatic, STM_SETICON, reinterpret_cast<WPARAM>(hIcon), 0);
   }
-  MakeChild(hBox, WC_STATICA, pszText, SS_LEFT | SS_NOPREFIX,
-            RECT{nTextLeft, nTextTop, nTextLeft + static_cast<int>(sizeText.cx) + 1, nTextTop + static_cast<int>(sizeText.cy)},
+  MakeChild(hBox, hFont, WC_STATICA, state.m_strText.c_str(), SS_LEFT | SS_NOPREFIX,
+            RECT{nTextLeft, nTextTop, nTextLeft + static_cast<int>(sizeText.cx) + 1,
+                 nTextTop + static_cast<int>(sizeText.cy)},
             kTextStaticId);
-  const size_t nDefault = std::min(static_cast<size_t>((uType & MB_DEFMASK) >> 8), pState->m_aButtons.size() - 1);
   int x = (nClientWidth - nButtonsWidth) / 2;
-  for (size_t i = 0; i < pState->m_aButtons.size(); ++i) {
-    const ButtonSpec& b = pState->m_aButtons[i];
-    const DWORD dwButton = WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | (i == nDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    MakeChild(hBox, WC_BUTTONA, b.m_pszText, dwButton, RECT{x, nButtonsTop, x + kButtonWidth, nButtonsTop + kButtonHeight},
-              b.m_nId);
+  for (size_t i = 0; i < state.m_aButtons.size(); ++i) {
+    const ButtonSpec& b = state.m_aButtons[i];
+    const DWORD dwButton =
+        WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | (i == state.m_nDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    MakeChild(hBox, hFont, WC_BUTTONA, b.m_pszText, dwButton,
+              RECT{x, nButtonsTop, x + kButtonWidth, nButtonsTop + kButtonHeight}, b.m_nId);
     x += kButtonWidth + kButtonGap;
   }
-  SendMessageA(hBox, DM_SETDEFID, static_cast<WPARAM>(pState->m_aButtons[nDefault].m_nId), 0);
-  return hBox;
 }
 
-void RunBox(HWND hBox, BoxState* pState) {
-  MSG msg;
-  while (!pState->m_bDone && IsWindow(hBox)) {
-    if (!GetMessageA(&msg, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
+void Record(HWND hBox, const BoxState& state, const char* pszCaption) {
+  Records& r = TheRecords();
+  std::lock_guard<std::mutex> lock(r.m_mutex);
+  r.m_aOpen.push_back(MessageBoxRecord{state.m_strText, pszCaption, state.m_uType, state.m_hOwner, hBox, 0});
+}
+
+void RecordEnd(HWND hBox, int nResult) {
+  Records& r = TheRecords();
+  std::lock_guard<std::mutex> lock(r.m_mutex);
+  auto it = std::find_if(r.m_aOpen.begin(), r.m_aOpen.end(),
+                         [&](const MessageBoxRecord& m) { return m.m_hBox == hBox; });
+  if (it == r.m_aOpen.end()) return;
+  MessageBoxRecord done = *it;
+  done.m_hBox = nullptr;
+  done.m_nResult = nResult;
+  r.m_aOpen.erase(it);
+  r.m_aDone.push_back(done);
+}
+
+INT_PTR MessageBoxDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_INITDIALOG) {
+    auto* p = reinterpret_cast<BoxState*>(lParam);
+    SetWindowLongPtrA(hDlg, DWLP_USER, lParam);
+    p->m_hBox = hDlg;
+    LayOut(hDlg, *p);
+    if (p->m_bRecord) {
+      char szCaption[256];
+      GetWindowTextA(hDlg, szCaption, sizeof(szCaption));
+      Record(hDlg, *p, szCaption);
     }
-    if (!IsDialogMessageA(hBox, &msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
+    const int nDefault = p->m_aButtons[p->m_nDefault].m_nId;
+    SendMessageA(hDlg, DM_SETDEFID, static_cast<WPARAM>(nDefault), 0);
+    SetDialogFocus(GetDlgItem(hDlg, nDefault));
+    return FALSE;  // the focus is set
   }
+  auto* p = reinterpret_cast<BoxState*>(GetWindowLongPtrA(hDlg, DWLP_USER));
+  if (p == nullptr || uMsg != WM_COMMAND || HIWORD(static_cast<DWORD_PTR>(wParam)) != BN_CLICKED) return FALSE;
+  int nId = LOWORD(static_cast<DWORD_PTR>(wParam));
+  // Esc and the close box answer Cancel, or OK when OK stands alone.
+  if (nId == IDCANCEL && !p->m_bHasCancel) {
+    if (!p->m_bOkOnly) return TRUE;
+    nId = IDOK;
+  }
+  const bool bKnown = std::any_of(p->m_aButtons.begin(), p->m_aButtons.end(),
+                                  [&](const ButtonSpec& b) { return b.m_nId == nId; });
+  if (bKnown) EndDialog(hDlg, nId);
+  return TRUE;
 }
 
 }  // namespace
@@ -277,7 +291,8 @@ BOOL PressMessageBoxButton(int nId) {
   if (hBox == nullptr) return FALSE;
   HWND hButton = GetDlgItem(hBox, nId);
   if (hButton == nullptr) return FALSE;
-  SendMessageA(hButton, BM_CLICK, 0, 0);
+  // Posted, so that the box's loop sees the click as it sees input.
+  PostMessageA(hButton, BM_CLICK, 0, 0);
   return TRUE;
 }
 
@@ -287,47 +302,26 @@ using namespace controls;
 
 int MessageBoxA(HWND hWnd, LPCSTR pszText, LPCSTR pszCaption, UINT uType) {
   RegisterControlClasses();
-  if (pszText == nullptr) pszText = "";
-  if (pszCaption == nullptr) pszCaption = kError;
   BoxState state;
+  state.m_strText = pszText != nullptr ? pszText : "";
+  state.m_uType = uType;
+  state.m_hOwner = hWnd != nullptr && IsWindow(hWnd) ? GetAncestor(hWnd, GA_ROOT) : nullptr;
   state.m_aButtons = ButtonsOf(uType);
+  state.m_nDefault = std::min(static_cast<size_t>((uType & MB_DEFMASK) >> 8), state.m_aButtons.size() - 1);
   state.m_bHasCancel = std::any_of(state.m_aButtons.begin(), state.m_aButtons.end(),
                                    [](const ButtonSpec& b) { return b.m_nId == IDCANCEL; });
   state.m_bOkOnly = (uType & MB_TYPEMASK) == MB_OK;
-  HWND hOwner = ChooseOwner(hWnd);
-  HWND hBox = BuildBox(hOwner, pszText, pszCaption, uType, &state);
-  if (hBox == nullptr) return 0;
-
-  const bool bRecord = IsHeadless();
-  if (bRecord) {
-    Records& r = TheRecords();
-    std::lock_guard<std::mutex> lock(r.m_mutex);
-    r.m_aOpen.push_back(MessageBoxRecord{pszText, pszCaption, uType, hOwner, hBox, 0});
-  }
-  // The owner takes no input while the box is up.
-  const bool bDisabledOwner = hOwner != nullptr && IsWindowEnabled(hOwner) && EnableWindow(hOwner, FALSE) == FALSE;
-  ShowWindow(hBox, SW_SHOW);
-  const size_t nDefault = std::min(static_cast<size_t>((uType & MB_DEFMASK) >> 8), state.m_aButtons.size() - 1);
-  SetDialogFocus(GetDlgItem(hBox, state.m_aButtons[nDefault].m_nId));
-  RunBox(hBox, &state);
-  // The owner is enabled again before the box goes, so that it is
-  // activated in its place.
-  if (bDisabledOwner && IsWindow(hOwner)) EnableWindow(hOwner, TRUE);
-  if (IsWindow(hBox)) {
-    SetWindowLongPtrA(hBox, DWLP_DLGPROC, 0);
-    DestroyWindow(hBox);
-  }
-  if (bRecord) {
-    Records& r = TheRecords();
-    std::lock_guard<std::mutex> lock(r.m_mutex);
-    auto it = std::find_if(r.m_aOpen.begin(), r.m_aOpen.end(), [&](const MessageBoxRecord& m) { return m.m_hBox == hBox; });
-    if (it != r.m_aOpen.end()) {
-      MessageBoxRecord done = *it;
-      done.m_hBox = nullptr;
-      done.m_nResult = state.m_nResult;
-      r.m_aOpen.erase(it);
-      r.m_aDone.push_back(done);
-    }
-  }
-  return state.m_nResult;
+  state.m_bRecord = IsHeadless();
+  // The frame only: the dialog procedure lays the box out in pixels.
+  const DWORD dwExStyle = WS_EX_DLGMODALFRAME | ((uType & (MB_TOPMOST | MB_SYSTEMMODAL)) != 0 ? WS_EX_TOPMOST : 0);
+  const DialogTemplate box = DialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT |
+                                                DS_ABSALIGN,
+                                            0, 0, 100, 40)
+                                 .ExStyle(dwExStyle)
+                                 .Caption(pszCaption != nullptr ? pszCaption : kError)
+                                 .Font("\xcb\xce\xcc\xe5", 9);  // 宋体
+  const INT_PTR nResult = DialogBoxIndirectParamA(nullptr, &box, state.m_hOwner, MessageBoxDlgProc,
+                                                  reinterpret_cast<LPARAM>(&state));
+  if (state.m_bRecord && state.m_hBox != nullptr) RecordEnd(state.m_hBox, nResult > 0 ? static_cast<int>(nResult) : 0);
+  return nResult > 0 ? static_cast<int>(nResult) : 0;
 }

@@ -6,6 +6,7 @@
 #include "platform/controls/classic_draw.h"
 #include "platform/controls/control_classes.h"
 #include "platform/controls/control_defs.h"
+#include "platform/core/resources.h"
 #include "platform/core/user.h"
 #include "platform/gdi/gdi.h"
 
@@ -135,6 +136,23 @@ void FitToIcon(HWND hWnd) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// An icon static of a dialog template names its icon resource in its text:
+// "#128" or "128".
+HICON IconFromText(HWND hWnd) {
+  char sz[32];
+  const int n = GetWindowTextA(hWnd, sz, sizeof(sz));
+  const char* p = sz;
+  if (n > 0 && *p == '#') ++p;
+  if (*p == '\0') return nullptr;
+  unsigned long nId = 0;
+  for (; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9' || nId > 0xFFFF) return nullptr;
+    nId = nId * 10 + static_cast<unsigned long>(*p - '0');
+  }
+  auto hInstance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(hWnd, GWL_HINSTANCE));
+  return LoadIconA(hInstance, MAKEINTRESOURCEA(nId));
+}
+
 }  // namespace
 
 LRESULT StaticProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -148,6 +166,11 @@ LRESULT StaticProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       SetWindowLongPtrA(hWnd, 0, 0);
       delete p;
       return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    case WM_CREATE:
+      if (TypeOf(hWnd) == SS_ICON) {
+        if (HICON hIcon = IconFromText(hWnd)) StaticProc(hWnd, STM_SETICON, reinterpret_cast<WPARAM>(hIcon), 0);
+      }
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_STATIC;
     case WM_NCHITTEST:

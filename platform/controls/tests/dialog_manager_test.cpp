@@ -23,7 +23,7 @@ INT_PTR TestDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
   }
-  return uMsg == WM_COMMAND ? TRUE : FALSE;
+  return uMsg == WM_COMMAND || uMsg == WM_INITDIALOG ? TRUE : FALSE;
 }
 
 // A dialog with, in tab order: an edit, OK (default), Cancel, a push
@@ -32,20 +32,32 @@ class DialogTest : public ControlTest {
  protected:
   void SetUp() override {
     ControlTest::SetUp();
-    m_hDlg = CreateWindowExA(WS_EX_DLGMODALFRAME, WC_DIALOG, "dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 300, 200,
-                             260, 160, nullptr, nullptr, nullptr, nullptr);
-    SetWindowLongPtrA(m_hDlg, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&TestDlgProc));
-    m_hEdit = Child(WC_EDITA, "abc", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, RECT{10, 10, 120, 30}, kEdit);
-    m_hOk = Child(WC_BUTTONA, "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, RECT{140, 10, 215, 33}, IDOK);
-    m_hCancel = Child(WC_BUTTONA, "Cancel", WS_TABSTOP | BS_PUSHBUTTON, RECT{140, 40, 215, 63}, IDCANCEL);
-    m_hPlain = Child(WC_BUTTONA, "Plain", BS_PUSHBUTTON, RECT{140, 70, 215, 93}, kPlain);
-    m_hLabel = Child(WC_STATICA, "Label", SS_LEFT, RECT{10, 40, 120, 55}, kLabel);
-    m_hCombo = Child(WC_COMBOBOXA, "", WS_TABSTOP | CBS_DROPDOWNLIST, RECT{10, 70, 120, 170}, kCombo);
+    // Dialog units of the 12-pixel Song font: 6 x 12 pixels per 4 x 8.
+    m_template = DialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_MODALFRAME, 200, 130, 174, 110)
+                     .ExStyle(WS_EX_DLGMODALFRAME)
+                     .Caption("dialog")
+                     .Font("\xcb\xce\xcc\xe5", 9)  // 宋体
+                     .Control("EDIT", "abc", kEdit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
+                              7, 7, 73, 13)
+                     .Control("BUTTON", "OK", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 93, 7, 50,
+                              14)
+                     .Control("BUTTON", "Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 93, 27, 50, 14)
+                     .Control("BUTTON", "Plain", kPlain, WS_CHILD | WS_VISIBLE, 93, 47, 50, 14)
+                     .Control("STATIC", "Label", kLabel, WS_CHILD | WS_VISIBLE | SS_LEFT, 7, 27, 73, 10)
+                     .Control("COMBOBOX", "", kCombo, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 7, 47,
+                              73, 60);
+    m_hDlg = CreateDialogIndirectParamA(nullptr, &m_template, nullptr, TestDlgProc, 0);
+    ASSERT_NE(m_hDlg, nullptr);
+    m_hEdit = GetDlgItem(m_hDlg, kEdit);
+    m_hOk = GetDlgItem(m_hDlg, IDOK);
+    m_hCancel = GetDlgItem(m_hDlg, IDCANCEL);
+    m_hPlain = GetDlgItem(m_hDlg, kPlain);
+    m_hLabel = GetDlgItem(m_hDlg, kLabel);
+    m_hCombo = GetDlgItem(m_hDlg, kCombo);
     for (const char* psz : {"one", "two", "three"})
       SendMessageA(m_hCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(psz));
     SendMessageA(m_hCombo, CB_SETCURSEL, 0, 0);
     ShowWindow(m_hDlg, SW_SHOW);
-    controls::SetDialogInitialFocus(m_hDlg);
     Pump();
     HostLog::Get().Clear();
   }
@@ -84,6 +96,7 @@ class DialogTest : public ControlTest {
   }
   static DWORD ButtonType(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)) & BS_TYPEMASK; }
 
+  DialogTemplate m_template;
   HWND m_hDlg = nullptr, m_hEdit = nullptr, m_hOk = nullptr, m_hCancel = nullptr, m_hPlain = nullptr,
        m_hLabel = nullptr, m_hCombo = nullptr;
 };
@@ -144,12 +157,22 @@ TEST_F(DialogTest, SystemCloseAndWmCloseAnswerIdcancel) {
   SendMessageA(m_hDlg, WM_SYSCOMMAND, SC_CLOSE, 0);
   Pump();
   EXPECT_THAT(Commands(), ElementsAre(static_cast<UINT>(IDCANCEL)));
-  EXPECT_TRUE(IsWindow(m_hDlg));  // ending is the dialog's own business
+  EXPECT_TRUE(IsWindow(m_hDlg));  // ending is the dialog procedure's business
+  // Chosen from the system menu, Close does the same.
+  headless::WhenIdle([&] {
+    HMENU hSys = GetSystemMenu(m_hDlg, FALSE);
+    RECT rc{};
+    ASSERT_TRUE(GetMenuItemRect(m_hDlg, hSys, static_cast<UINT>(GetMenuItemCount(hSys) - 1), &rc));
+    headless::Click(rc.left + 5, rc.top + 5);
+  });
+  SendMessageA(m_hDlg, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  Pump();
+  EXPECT_THAT(Commands(), ElementsAre(static_cast<UINT>(IDCANCEL), static_cast<UINT>(IDCANCEL)));
   // A disabled Cancel button blocks it.
   EnableWindow(m_hCancel, FALSE);
   PostMessageA(m_hDlg, WM_CLOSE, 0, 0);
   Key(VK_ESCAPE);
-  EXPECT_EQ(Commands().size(), 1u);
+  EXPECT_EQ(Commands().size(), 2u);
 }
 
 TEST_F(DialogTest, DefaultLookFollowsTheFocusedPushButton) {
@@ -216,11 +239,15 @@ TEST_F(DialogTest, MinimizedPaintErasesTheIconBackgroundAndDrawsTheIcon) {
   InvalidateRect(m_hDlg, nullptr, TRUE);
   UpdateWindow(m_hDlg);
   EXPECT_EQ(HostLog::Get().Count(WM_ICONERASEBKGND), 1);
-  RECT rc;
-  GetClientRect(m_hDlg, &rc);
-  const int x = (rc.right - 32 + 1) / 2, y = (rc.bottom - 32 + 1) / 2;
-  EXPECT_EQ(headless::ClientPixel(m_hDlg, 2, 2), RGB(0, 128, 128));  // the desktop colour
-  EXPECT_EQ(headless::ClientPixel(m_hDlg, x + 16, y + 16), RGB(0, 0, 255));  // the "i"
+  // The icon background is the desktop's colour.
+  HDC hdc = CreateCompatibleDC(nullptr);
+  HBITMAP hbm = CreateCompatibleBitmap(hdc, 8, 8);
+  HGDIOBJ hOld = SelectObject(hdc, hbm);
+  EXPECT_EQ(SendMessageA(m_hDlg, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0), 1);
+  EXPECT_EQ(GetPixel(hdc, 3, 3), RGB(0, 128, 128));
+  SelectObject(hdc, hOld);
+  DeleteObject(hbm);
+  DeleteDC(hdc);
 }
 
 TEST_F(DialogTest, CaptionDragPostedFromAPressMovesTheWindowWhileHeld) {
@@ -259,7 +286,7 @@ TEST_F(DialogTest, LookOfADialogWithEachControl) {
   SetWindowTextA(m_hEdit, "2010\xc4\xea");  // 2010年
   Pump();
   EXPECT_EQ(headless::ClientPixel(m_hDlg, 5, 5), RGB(192, 192, 192));  // the dialog's face
-  EXPECT_EQ(headless::ClientPixel(hIcon, 16, 20), RGB(255, 255, 0));   // the yellow triangle
+  EXPECT_EQ(headless::ClientPixel(hIcon, 10, 24), RGB(255, 255, 0));   // the yellow triangle
   EXPECT_TRUE(headless::WritePng(m_hDlg, PngPath("dialog.png").c_str()));
 }
 

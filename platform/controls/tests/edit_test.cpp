@@ -201,17 +201,20 @@ TEST_F(EditTest, ClassicLookWithCaretAndSelection) {
   EXPECT_EQ(headless::ClientPixel(hTop, 11, 11), kBlack);  // inner dark shadow
   EXPECT_EQ(headless::ClientPixel(hTop, 109, 29), kWhite); // outer highlight
   // The selected "b" sits on the highlight colour from x = 1 + 6 to 13.
-  EXPECT_EQ(headless::ClientPixel(h, 7, 14), RGB(0, 0, 128));
-  EXPECT_EQ(headless::ClientPixel(h, 12, 14), RGB(0, 0, 128));
-  EXPECT_EQ(headless::ClientPixel(h, 13, 14), kWhite);
+  // The text starts a pixel in from the top-left of the client area.
+  EXPECT_EQ(headless::ClientPixel(h, 12, 1), RGB(0, 0, 128));
+  EXPECT_EQ(headless::ClientPixel(h, 12, 12), RGB(0, 0, 128));
+  EXPECT_EQ(headless::ClientPixel(h, 12, 13), kWhite);
+  EXPECT_EQ(headless::ClientPixel(h, 14, 1), kWhite);
   // The caret at the selection's end (x = 13): a black line as high as the
   // text.
-  EXPECT_EQ(headless::ClientPixel(h, 13, 0), kBlack);
-  EXPECT_EQ(headless::ClientPixel(h, 13, 11), kBlack);
+  EXPECT_EQ(headless::ClientPixel(h, 13, 0), kWhite);
+  EXPECT_EQ(headless::ClientPixel(h, 13, 1), kBlack);
+  EXPECT_EQ(headless::ClientPixel(h, 13, 12), kBlack);
   EXPECT_EQ(headless::ClientPixel(h, 13, 13), kWhite);
   SetFocus(m_hHost);
   headless::RunUntilIdle();
-  EXPECT_EQ(headless::ClientPixel(h, 7, 14), kWhite);  // the selection hides without focus
+  EXPECT_EQ(headless::ClientPixel(h, 12, 1), kWhite);  // the selection hides without focus
 }
 
 }  // namespace
