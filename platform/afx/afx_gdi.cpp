@@ -111,10 +111,19 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) {
   return pRaw;
 }
 
+// Only wrappers of handles that are gone are freed: code that keeps the
+// object SelectObject returned (to select it back later) keeps a valid
+// pointer for as long as the handle lives.
 void CGdiObject::DeleteTempMap() {
   auto& temp = GdiMap().m_temporary;
-  for (auto& entry : temp) entry.second->m_hObject = nullptr;
-  temp.clear();
+  for (auto it = temp.begin(); it != temp.end();) {
+    if (::GetObjectType(it->first) == 0) {
+      it->second->m_hObject = nullptr;
+      it = temp.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor) { CreatePen(nPenStyle, nWidth, crColor); }
@@ -201,8 +210,14 @@ CDC* CDC::FromHandle(HDC hDC) {
 
 void CDC::DeleteTempMap() {
   auto& temp = DcMap().m_temporary;
-  for (auto& entry : temp) entry.second->m_hDC = nullptr;
-  temp.clear();
+  for (auto it = temp.begin(); it != temp.end();) {
+    if (::GetObjectType(it->first) == 0) {
+      it->second->m_hDC = nullptr;
+      it = temp.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 BOOL CDC::CreateCompatibleDC(CDC* pDC) {

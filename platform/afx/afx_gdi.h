@@ -1,8 +1,9 @@
 // MFC-like wrappers of the GDI: drawing objects (CGdiObject and its pens,
 // brushes, fonts, bitmaps and regions) and the device context CDC. Objects
 // own their handle and delete it when destroyed; FromHandle gives a
-// temporary wrapper for a handle nobody wraps yet (freed by DeleteTempMap,
-// which the message loop calls when idle).
+// temporary wrapper for a handle nobody wraps yet. DeleteTempMap (for the
+// message loop to call when idle) frees the temporaries of handles that no
+// longer exist; a temporary of a live handle stays valid.
 #pragma once
 
 #include "platform/afx/cstring.h"

@@ -151,13 +151,14 @@ CString operator+(char a, const CString& b) {
 }
 
 int CString::Compare(LPCSTR psz) const {
-  const char* s = m_str.c_str();
-  return CompareBytes(s, std::strlen(s), psz ? psz : "", static_cast<std::size_t>(SafeLength(psz)));
+  // Every byte of the string counts, so one holding a NUL never equals its
+  // prefix.
+  return CompareBytes(m_str.data(), m_str.size(), psz ? psz : "", static_cast<std::size_t>(SafeLength(psz)));
 }
 
 int CString::CompareNoCase(LPCSTR psz) const {
-  const char* a = m_str.c_str();
-  const char* aEnd = a + std::strlen(a);
+  const char* a = m_str.data();
+  const char* aEnd = a + m_str.size();
   const char* b = psz ? psz : "";
   const char* bEnd = b + std::strlen(b);
   while (a < aEnd && b < bEnd) {

@@ -59,7 +59,10 @@ void* LoadImageA(HINSTANCE /*hInstance*/, LPCSTR pszName, UINT uType, int cxDesi
   if (strPath.empty() || !ReadWholeFile(strPath, data)) return nullptr;
   Surface surface;
   if (!DecodeBmp(data.data(), data.size(), surface)) return nullptr;
-  if (cxDesired < 0 || cyDesired < 0 || cxDesired > kMaxSurfaceSide || cyDesired > kMaxSurfaceSide) return nullptr;
+  if (cxDesired < 0 || cyDesired < 0 || cxDesired > kMaxSurfaceSide || cyDesired > kMaxSurfaceSide ||
+      static_cast<std::int64_t>(cxDesired) * cyDesired > kMaxBitmapPixels) {
+    return nullptr;
+  }
   if ((cxDesired != 0 && cxDesired != surface.m_nWidth) || (cyDesired != 0 && cyDesired != surface.m_nHeight)) {
     surface = Scaled(surface, cxDesired != 0 ? cxDesired : surface.m_nWidth,
                      cyDesired != 0 ? cyDesired : surface.m_nHeight);

@@ -24,11 +24,12 @@ inline int MapNearest(int i, int nSrc, int nDst) {
 }  // namespace
 
 void BlitSurface(DeviceContext& dst, const RECT& rcDst, const Surface& src, int xSrc, int ySrc, int nSrcWidth,
-                 int nSrcHeight, std::uint8_t nRop, std::uint32_t nPattern) {
+                 int nSrcHeight, std::uint8_t nRop, std::uint32_t nPattern, bool bMirrorX, bool bMirrorY) {
   const int nDstWidth = rcDst.right - rcDst.left;
   const int nDstHeight = rcDst.bottom - rcDst.top;
   if (nDstWidth <= 0 || nDstHeight <= 0 || nSrcWidth <= 0 || nSrcHeight <= 0) return;
-  const bool bScaled = nDstWidth != nSrcWidth || nDstHeight != nSrcHeight;
+  // Mirrored copies take the general, per-pixel path.
+  const bool bScaled = nDstWidth != nSrcWidth || nDstHeight != nSrcHeight || bMirrorX || bMirrorY;
   RECT rcClip = rcDst;
   if (!bScaled) {
     // Leave out what lies beyond the source surface.
@@ -58,11 +59,13 @@ void BlitSurface(DeviceContext& dst, const RECT& rcDst, const Surface& src, int 
         }
         continue;
       }
-      const int sy = ySrc + MapNearest(y - rcDst.top, nSrcHeight, nDstHeight);
+      const int nRow = MapNearest(y - rcDst.top, nSrcHeight, nDstHeight);
+      const int sy = ySrc + (bMirrorY ? nSrcHeight - 1 - nRow : nRow);
       if (sy < 0 || sy >= pSrc->m_nHeight) continue;
       const std::uint32_t* pIn = pSrc->Row(sy);
       for (LONG x = r.left; x < r.right; ++x) {
-        const int sx = xSrc + MapNearest(x - rcDst.left, nSrcWidth, nDstWidth);
+        const int nColumn = MapNearest(x - rcDst.left, nSrcWidth, nDstWidth);
+        const int sx = xSrc + (bMirrorX ? nSrcWidth - 1 - nColumn : nColumn);
         if (sx < 0 || sx >= pSrc->m_nWidth) continue;
         pOut[x] = nRop == 0xCC ? pIn[sx] : ApplyRop3(nRop, nPattern, pIn[sx], pOut[x]);
       }
@@ -125,21 +128,8 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int nDestWidth, int nDestHeig
   if (!pDst->m_rgnVisible.Overlaps(rcDst)) return TRUE;
   const int sx = pSrc->SurfaceX(xSrc);
   const int sy = pSrc->SurfaceY(ySrc);
-  if (!bMirrorX && !bMirrorY) {
-    BlitSurface(*pDst, rcDst, *pSrc->m_pSurface, sx, sy, nSrcWidth, nSrcHeight, nRop, PatternOf(*pDst));
-    return TRUE;
-  }
-  // Mirrored: gather the source rectangle flipped, then stretch that.
-  Surface flipped(nSrcWidth, nSrcHeight, 0);
-  const Surface& s = *pSrc->m_pSurface;
-  for (int j = 0; j < nSrcHeight; ++j) {
-    const int syy = sy + (bMirrorY ? nSrcHeight - 1 - j : j);
-    for (int i = 0; i < nSrcWidth; ++i) {
-      const int sxx = sx + (bMirrorX ? nSrcWidth - 1 - i : i);
-      if (s.Contains(sxx, syy)) flipped.Set(i, j, s.At(sxx, syy));
-    }
-  }
-  BlitSurface(*pDst, rcDst, flipped, 0, 0, nSrcWidth, nSrcHeight, nRop, PatternOf(*pDst));
+  BlitSurface(*pDst, rcDst, *pSrc->m_pSurface, sx, sy, nSrcWidth, nSrcHeight, nRop, PatternOf(*pDst), bMirrorX,
+              bMirrorY);
   return TRUE;
 }
 

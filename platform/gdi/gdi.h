@@ -6,6 +6,14 @@
 //
 // Handles are checked: an unknown or deleted handle makes a call fail with
 // its documented failure value instead of touching memory.
+//
+// Like the programs' windows, drawing belongs to the user-interface thread;
+// only the font files and glyph caches are shared safely between threads.
+//
+// Fonts: every face name draws with the same Song glyphs (the programs ask
+// for "宋体" only). The height's absolute value is the pixel size (SimSun has
+// no internal leading, so cell and character heights agree); width,
+// escapement and orientation are not used. Weights from 600 up draw bold.
 #pragma once
 
 #include "platform/base/win_types.h"

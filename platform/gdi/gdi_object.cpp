@@ -150,6 +150,7 @@ BitmapObject* DefaultBitmap() {
 
 BitmapObject* NewBitmap(int nWidth, int nHeight, std::uint32_t nFill) {
   if (nWidth < 0 || nHeight < 0 || nWidth > kMaxSurfaceSide || nHeight > kMaxSurfaceSide) return nullptr;
+  if (static_cast<std::int64_t>(nWidth) * nHeight > kMaxBitmapPixels) return nullptr;
   auto p = std::make_unique<BitmapObject>();
   if (!p->m_surface.Resize(nWidth, nHeight, nFill)) return nullptr;
   BitmapObject* pRaw = p.get();

@@ -105,6 +105,9 @@ FontObject* StockFont(int nIndex);
 // The 1x1 bitmap every new memory DC starts with.
 BitmapObject* DefaultBitmap();
 
+// The most pixels one bitmap may hold (256 MB of pixels).
+constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 26;
+
 // A new 32-bit bitmap object, registered; null when the size is out of range.
 BitmapObject* NewBitmap(int nWidth, int nHeight, std::uint32_t nFill);
 

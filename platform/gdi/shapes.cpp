@@ -59,10 +59,29 @@ void DrawSegment(DeviceContext& dc, int x0, int y0, int x1, int y1) {
   const int sy = y1 >= y0 ? 1 : -1;
   const std::int64_t n = std::max(dx, dy);
   const std::int64_t nSteps = bWide ? n + 1 : n;
-  for (std::int64_t i = 0; i < nSteps; ++i) {
+  // Only the steps whose major coordinate can reach the visible area are
+  // walked, so a line far longer than the surface costs no more than one
+  // across it.
+  const RECT& vis = dc.m_rgnVisible.Bounds();
+  const int nPad = dc.m_pPen->m_nWidth;
+  const bool bXMajor = dx >= dy;
+  const std::int64_t nFrom = bXMajor ? x0 : y0;
+  const int nDir = bXMajor ? sx : sy;
+  const std::int64_t nLow = (bXMajor ? vis.left : vis.top) - nPad;
+  const std::int64_t nHigh = (bXMajor ? vis.right : vis.bottom) + nPad;
+  std::int64_t iFirst = 0;
+  std::int64_t iLast = nSteps;  // exclusive
+  if (nDir > 0) {
+    iFirst = std::max<std::int64_t>(iFirst, nLow - nFrom);
+    iLast = std::min<std::int64_t>(iLast, nHigh - nFrom);
+  } else {
+    iFirst = std::max<std::int64_t>(iFirst, nFrom - nHigh);
+    iLast = std::min<std::int64_t>(iLast, nFrom - nLow);
+  }
+  for (std::int64_t i = iFirst; i < iLast; ++i) {
     int x;
     int y;
-    if (dx >= dy) {
+    if (bXMajor) {
       x = x0 + static_cast<int>(sx * i);
       y = y0 + static_cast<int>(sy * ((2 * i * dy + dx - 1) / (2 * dx)));
     } else {
@@ -130,24 +149,33 @@ void FillPolygon(DeviceContext& dc, const std::vector<POINT>& pts, std::uint32_t
 }
 
 // The pixels of the ellipse inscribed in [l, r) x [t, b): those whose
-// centres lie inside it. Calls f(y, x0, x1) per row with a half-open span.
-template <typename F>
-void EllipseSpans(LONG l, LONG t, LONG r, LONG b, F&& f) {
-  const double cx = (l + r) / 2.0;
-  const double cy = (t + b) / 2.0;
-  const double rx = (r - l) / 2.0;
-  const double ry = (b - t) / 2.0;
-  if (rx <= 0 || ry <= 0) return;
-  for (LONG y = t; y < b; ++y) {
-    const double v = (y + 0.5 - cy) / ry;
+// centres lie inside it. Gives row y's half-open span; false when the row
+// holds none.
+struct EllipseShape {
+  double m_dCx, m_dCy, m_dRx, m_dRy;
+  LONG m_nLeft, m_nTop, m_nRight, m_nBottom;
+
+  explicit EllipseShape(const RECT& rc)
+      : m_dCx((rc.left + static_cast<double>(rc.right)) / 2.0),
+        m_dCy((rc.top + static_cast<double>(rc.bottom)) / 2.0),
+        m_dRx((rc.right - static_cast<double>(rc.left)) / 2.0),
+        m_dRy((rc.bottom - static_cast<double>(rc.top)) / 2.0),
+        m_nLeft(rc.left),
+        m_nTop(rc.top),
+        m_nRight(rc.right),
+        m_nBottom(rc.bottom) {}
+
+  bool Span(LONG y, LONG& x0, LONG& x1) const {
+    if (y < m_nTop || y >= m_nBottom || m_dRx <= 0 || m_dRy <= 0) return false;
+    const double v = (y + 0.5 - m_dCy) / m_dRy;
     const double q = 1.0 - v * v;
-    if (q < 0) continue;
-    const double half = rx * std::sqrt(q);
-    const LONG x0 = static_cast<LONG>(std::ceil(cx - half - 0.5));
-    const LONG x1 = static_cast<LONG>(std::floor(cx + half - 0.5)) + 1;
-    if (x0 < x1) f(y, std::max(x0, l), std::min(x1, r));
+    if (q < 0) return false;
+    const double half = m_dRx * std::sqrt(q);
+    x0 = std::max(static_cast<LONG>(std::ceil(m_dCx - half - 0.5)), m_nLeft);
+    x1 = std::min(static_cast<LONG>(std::floor(m_dCx + half - 0.5)) + 1, m_nRight);
+    return x0 < x1;
   }
-}
+};
 
 }  // namespace
 
@@ -287,34 +315,30 @@ BOOL Ellipse(HDC hdc, int nLeft, int nTop, int nRight, int nBottom) {
   if (pDC == nullptr) return FALSE;
   if (!HasSurface(pDC)) return TRUE;
   const RECT rc = NormalizedRect(pDC->SurfaceRect(RECT{nLeft, nTop, nRight, nBottom}));
-  if (!pDC->m_pBrush->m_bNull) {
-    const std::uint32_t px = PixelFromColor(pDC->m_pBrush->m_crColor);
-    EllipseSpans(rc.left, rc.top, rc.right, rc.bottom,
-                 [&](LONG y, LONG x0, LONG x1) { FillSurfaceRect(*pDC, RECT{x0, y, x1, y + 1}, px); });
-  }
-  if (!pDC->m_pPen->IsNull()) {
-    // The outline is the set's boundary: the pixels that have a neighbour
+  const EllipseShape shape(rc);
+  const RECT& vis = pDC->m_rgnVisible.Bounds();
+  const LONG yFrom = std::max(rc.top, vis.top);
+  const LONG yTo = std::min(rc.bottom, vis.bottom);
+  const bool bBrush = !pDC->m_pBrush->m_bNull;
+  const bool bPen = !pDC->m_pPen->IsNull();
+  const std::uint32_t nFill = PixelFromColor(pDC->m_pBrush->m_crColor);
+  const std::uint32_t nPen = PixelFromColor(pDC->m_pPen->m_crColor);
+  for (LONG y = yFrom; y < yTo; ++y) {
+    LONG x0 = 0;
+    LONG x1 = 0;
+    if (!shape.Span(y, x0, x1)) continue;
+    if (bBrush) FillSurfaceRect(*pDC, RECT{x0, y, x1, y + 1}, nFill);
+    if (!bPen) continue;
+    // The outline is the set's boundary: its pixels with a neighbour
     // outside the ellipse.
-    const LONG h = rc.bottom - rc.top;
-    std::vector<LONG> aLeft(static_cast<size_t>(std::max<LONG>(h, 0)), 0);
-    std::vector<LONG> aRight(aLeft.size(), 0);
-    EllipseSpans(rc.left, rc.top, rc.right, rc.bottom, [&](LONG y, LONG x0, LONG x1) {
-      aLeft[static_cast<size_t>(y - rc.top)] = x0;
-      aRight[static_cast<size_t>(y - rc.top)] = x1;
-    });
-    const std::uint32_t nPen = PixelFromColor(pDC->m_pPen->m_crColor);
-    for (LONG i = 0; i < h; ++i) {
-      const LONG x0 = aLeft[static_cast<size_t>(i)];
-      const LONG x1 = aRight[static_cast<size_t>(i)];
-      if (x0 >= x1) continue;
-      for (LONG x = x0; x < x1; ++x) {
-        const auto outside = [&](LONG j) {
-          return j < 0 || j >= h || x < aLeft[static_cast<size_t>(j)] || x >= aRight[static_cast<size_t>(j)];
-        };
-        if (x == x0 || x == x1 - 1 || outside(i - 1) || outside(i + 1)) {
-          PlotPenPixel(*pDC, x, rc.top + i, nPen);
-        }
-      }
+    LONG a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+    const bool bAbove = shape.Span(y - 1, a0, a1);
+    const bool bBelow = shape.Span(y + 1, b0, b1);
+    const LONG xFrom = std::max(x0, vis.left);
+    const LONG xTo = std::min(x1, vis.right);
+    for (LONG x = xFrom; x < xTo; ++x) {
+      const bool bEdge = x == x0 || x == x1 - 1 || !bAbove || x < a0 || x >= a1 || !bBelow || x < b0 || x >= b1;
+      if (bEdge) PlotPenPixel(*pDC, x, y, nPen);
     }
   }
   return TRUE;

@@ -48,6 +48,9 @@ TEST(CStringTest, Comparisons) {
   EXPECT_TRUE("abc" == s);
   EXPECT_TRUE(s != "abd");
   EXPECT_TRUE(s < "abd");
+  // Every byte counts: a string holding a NUL is not its prefix.
+  EXPECT_FALSE(CString("TRUE\0x", 6) == "TRUE");
+  EXPECT_FALSE(CString("TRUE\0x", 6) == CString("TRUE"));
   EXPECT_TRUE(CString("ab") < s);
   // Bytes compare unsigned: a GBK byte sorts after ASCII.
   EXPECT_TRUE(CString("z") < CString("\xD6\xD0"));

@@ -224,3 +224,21 @@ TEST(Ellipse, StaysInsideItsBoxAndIsSymmetric) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Shapes, CoordinatesFarOutsideTheSurfaceAreClippedNotWalked) {
+  Canvas c(5, 3);
+  MoveToEx(c.dc(), -1000000000, 1, nullptr);
+  LineTo(c.dc(), 1000000000, 1);
+  EXPECT_EQ(c.Art(), Rows({".....", "#####", "....."}));
+  Canvas e(5, 3);
+  SelectObject(e.dc(), GetStockObject(BLACK_BRUSH));
+  SelectObject(e.dc(), GetStockObject(NULL_PEN));
+  Ellipse(e.dc(), -1000000000, -1000000000, 1000000000, 1000000000);
+  EXPECT_EQ(e.Art(), Rows({"#####", "#####", "#####"}));
+  SelectObject(e.dc(), GetStockObject(WHITE_BRUSH));
+  SelectObject(e.dc(), GetStockObject(BLACK_PEN));
+}
+
+}  // namespace
