@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/window.h"
+#include "platform/system/ui_task.h"
 
 namespace core {
 namespace {
@@ -152,11 +153,18 @@ std::shared_ptr<MessageQueue> InputQueue() {
 }
 
 void SetInputQueue(const std::shared_ptr<MessageQueue>& pQueue) {
-  Table& t = TheTable();
-  std::lock_guard<std::mutex> lock(t.m_mutex);
-  if (t.m_pInputQueue) t.m_pInputQueue->m_bInputThread = false;
-  t.m_pInputQueue = pQueue;
-  if (pQueue) pQueue->m_bInputThread = true;
+  {
+    Table& t = TheTable();
+    std::lock_guard<std::mutex> lock(t.m_mutex);
+    if (t.m_pInputQueue == pQueue) return;
+    if (t.m_pInputQueue) t.m_pInputQueue->m_bInputThread = false;
+    t.m_pInputQueue = pQueue;
+    if (pQueue) pQueue->m_bInputThread = true;
+  }
+  // Work that other threads hand to the user-interface thread runs inside
+  // its message loop, like a sent message.
+  std::weak_ptr<MessageQueue> pWeak = pQueue;
+  SetUiTaskPoster([pWeak](UiTask task) { return PostTaskToQueue(pWeak.lock(), std::move(task)); });
 }
 
 void SetInputThread() {

@@ -314,6 +314,9 @@ BOOL PostMessageA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return pForeign != nullptr ? pForeign->PostToForeign(hWnd, uMsg, wParam, lParam) : FALSE;
   }
   const DWORD nTime = static_cast<DWORD>(ClockMs());
+  const DWORD nThread = CurrentThread().m_nThreadId;  // not under the table lock: it may create the thread state
+  POINT pt{0, 0};
+  GetCursorPos(&pt);
   std::shared_ptr<MessageQueue> pWake;
   {
     std::lock_guard<std::mutex> lock(TableMutex());
@@ -322,11 +325,9 @@ BOOL PostMessageA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     MessageQueue& q = *p->m_pQueue;
     std::lock_guard<std::mutex> qlock(q.m_mutex);
     if (!q.m_bAlive) return FALSE;
-    POINT pt{0, 0};
-    GetCursorPos(&pt);
     q.m_aPosted.push_back(MSG{hWnd, uMsg, wParam, lParam, nTime, pt});
     // The poster's own thread is not waiting; others may be.
-    if (p->m_nThreadId != CurrentThread().m_nThreadId) pWake = p->m_pQueue;
+    if (p->m_nThreadId != nThread) pWake = p->m_pQueue;
   }
   if (pWake) pWake->Wake();
   return TRUE;

@@ -227,14 +227,14 @@ void PresentAll() {
   Driver* pDriver = CurrentDriver();
   if (pDriver == nullptr) return;
   const DWORD nThread = CurrentThread().m_nThreadId;
-  std::vector<WindowRef> aTops;
+  std::vector<HWND> aTops;
   {
     std::lock_guard<std::mutex> lock(TableMutex());
     for (WindowObject* p : TopLevelsLocked())
-      if (p->m_nThreadId == nThread && !p->m_rgnDirty.IsEmpty()) aTops.push_back(Lookup(p->m_hWnd));
+      if (p->m_nThreadId == nThread && !p->m_rgnDirty.IsEmpty()) aTops.push_back(p->m_hWnd);
   }
-  // Lookup takes the table lock itself; the list above only names windows.
-  for (const WindowRef& p : aTops) {
+  for (HWND h : aTops) {
+    WindowRef p = Lookup(h);
     if (!p || !p->m_pSurface) continue;
     Region rgn;
     std::swap(rgn, p->m_rgnDirty);

@@ -20,7 +20,7 @@
 
 #include "platform/base/win_types.h"
 
-class HeadlessDriver;
+#include "platform/drivers/headless/headless_driver.h"
 
 namespace headless {
 
