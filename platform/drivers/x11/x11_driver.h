@@ -114,7 +114,6 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   void OnConfigure(const XConfigureEvent& ev);
   void OnProperty(const XPropertyEvent& ev);
   void FinishMoveIfButtonsUp(unsigned nState, POINT pt);
-  POINT ScreenPoint(Window window, int x, int y);
   void UpdateGrab();
   void DetectWindowManager();
   XIC InputContextFor(Win& w);

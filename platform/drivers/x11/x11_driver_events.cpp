@@ -30,14 +30,6 @@ core::MouseButton ButtonOf(unsigned nButton) {
 
 }  // namespace
 
-POINT X11Driver::ScreenPoint(Window window, int x, int y) {
-  std::lock_guard<std::recursive_mutex> lock(m_mutex);
-  // Positions count from where the platform has the window, so that hit
-  // testing agrees with its rectangles whatever a window manager did.
-  if (Win* p = FindByXidLocked(window)) return POINT{p->m_rc.left + x, p->m_rc.top + y};
-  return POINT{x, y};
-}
-
 void X11Driver::FinishMoveIfButtonsUp(unsigned nState, POINT pt) {
   if (!m_bMoveResize || (nState & Button1Mask) != 0) return;
   m_bMoveResize = false;
@@ -64,12 +56,12 @@ void X11Driver::DispatchEvent(XEvent& ev) {
     case EnterNotify:
     case LeaveNotify: {
       const XCrossingEvent& c = ev.xcrossing;
-      const POINT pt = ScreenPoint(c.window, c.x, c.y);
+      const POINT pt{c.x_root, c.y_root};
       FinishMoveIfButtonsUp(c.state, pt);
       // The pointer left: the platform's idea of it moves along, so that
       // GetCursorPos polling sees it gone.
       if (ev.type == LeaveNotify && c.mode == NotifyNormal)
-        core::PostMouseInput(POINT{c.x_root, c.y_root}, core::MouseButton::kNone, false);
+        core::PostMouseInput(pt, core::MouseButton::kNone, false);
       return;
     }
     case KeyPress:
@@ -126,7 +118,8 @@ void X11Driver::DispatchEvent(XEvent& ev) {
 }
 
 void X11Driver::OnButton(const XButtonEvent& ev, bool bDown) {
-  const POINT pt = ScreenPoint(ev.window, ev.x, ev.y);
+  // Root positions: the window may have moved since the event was made.
+  const POINT pt{ev.x_root, ev.y_root};
   FinishMoveIfButtonsUp(ev.state, pt);
   const core::MouseButton button = ButtonOf(ev.button);
   if (button == core::MouseButton::kNone) return;
@@ -160,7 +153,7 @@ void X11Driver::OnMotion(const XMotionEvent& ev) {
   // Only the latest position of a burst matters.
   XEvent next;
   while (XCheckTypedWindowEvent(m_pDisplay, ev.window, MotionNotify, &next)) last = next.xmotion;
-  const POINT pt = ScreenPoint(last.window, last.x, last.y);
+  const POINT pt{last.x_root, last.y_root};
   FinishMoveIfButtonsUp(last.state, pt);
   core::PostMouseInput(pt, core::MouseButton::kNone, false);
 }

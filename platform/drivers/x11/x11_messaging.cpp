@@ -89,25 +89,18 @@ HWND Messaging::FindWindow(const std::string& strGbkTitle) {
   m_host.WakeReader();
   if (found == None) return nullptr;
   if (HWND hLocal = m_host.LocalWindowOf(found)) return hLocal;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_gone.erase(found);
-    m_platformWindows.erase(found);  // read again: the id may name a new window
-  }
   return ForeignHandle(found);
 }
 
+// Read at every use: an X id names a new window once the old one is gone.
 bool Messaging::IsPlatformWindow(Window window) {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto it = m_platformWindows.find(window);
-    if (it != m_platformWindows.end()) return it->second;
-  }
   Atom type = None;
   const bool bOurs = !ReadProperty(m_pDisplay, window, m_atoms.m_plWindow, XA_CARDINAL, 4, &type).empty();
   m_host.WakeReader();
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_platformWindows[window] = bOurs;
+  if (!bOurs) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_watched.erase(window);
+  }
   return bOurs;
 }
 
@@ -206,7 +199,12 @@ BOOL Messaging::Post(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT Messaging::Send(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   const Window target = WindowOfForeignHandle(hWnd);
-  if (target == None || !IsPlatformWindow(target)) return 0;
+  if (target == None) return 0;
+  // Watched first: a window that goes after the check below is then seen
+  // going.
+  const unsigned long nSerial = NextRequest(m_pDisplay);
+  Watch(target);
+  if (!IsPlatformWindow(target)) return 0;
   bool bAtom = false;
   const long nWire = WireMessage(uMsg, &bAtom);
   const Window reply = ReplyWindow();
@@ -214,15 +212,12 @@ LRESULT Messaging::Send(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   int nTimeoutMs;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_gone.count(target) != 0) return 0;
     nSequence = m_nNextSequence;
     m_nNextSequence = (m_nNextSequence + 1) & kSequenceMask;
     if (m_nNextSequence == 0) m_nNextSequence = 1;
-    m_pending[nSequence] = Pending{target, false, 0};
+    m_pending[nSequence] = Pending{target, false, false, 0};
     nTimeoutMs = m_nSendTimeoutMs;
   }
-  const unsigned long nSerial = NextRequest(m_pDisplay);
-  Watch(target);
   XEvent ev{};
   ev.xclient.type = ClientMessage;
   ev.xclient.window = target;
@@ -242,12 +237,12 @@ LRESULT Messaging::Send(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      Pending& p = m_pending[nSequence];
+      const Pending& p = m_pending[nSequence];
       if (p.m_bDone) {
         lResult = p.m_lResult;
         break;
       }
-      if (m_gone.count(target) != 0) break;
+      if (p.m_bGone) break;
     }
     if (ErrorSince(m_pDisplay, nSerial, target, BadWindow)) break;
     const std::int64_t nLeft = nDeadline - SteadyMs();
@@ -257,7 +252,7 @@ LRESULT Messaging::Send(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (!m_host.PumpEvents(static_cast<int>(std::min<std::int64_t>(nLeft, 250)))) {
       std::unique_lock<std::mutex> lock(m_mutex);
       m_cv.wait_for(lock, std::chrono::milliseconds(std::min<std::int64_t>(nLeft, 20)), [&] {
-        return m_pending[nSequence].m_bDone || m_gone.count(target) != 0;
+        return m_pending[nSequence].m_bDone || m_pending[nSequence].m_bGone;
       });
     }
   }
@@ -319,8 +314,8 @@ void Messaging::HandleDestroy(Window window) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_watched.erase(window) == 0) return;
-    m_gone.insert(window);
-    m_platformWindows.erase(window);
+    for (auto& [n, p] : m_pending)
+      if (p.m_target == window) p.m_bGone = true;
   }
   m_cv.notify_all();
 }

@@ -68,6 +68,7 @@ class Messaging {
   struct Pending {
     Window m_target = None;
     bool m_bDone = false;
+    bool m_bGone = false;  // the target window was destroyed
     LRESULT m_lResult = 0;
   };
   // A message number as it goes on the wire, and back.
@@ -86,8 +87,6 @@ class Messaging {
   std::map<unsigned, Pending> m_pending;
   unsigned m_nNextSequence = 1;
   std::set<Window> m_watched;
-  std::set<Window> m_gone;
-  std::map<Window, bool> m_platformWindows;
   std::map<UINT, Atom> m_atomOfMessage;
   std::map<Atom, UINT> m_messageOfAtom;
   Window m_replyWindow = None;
