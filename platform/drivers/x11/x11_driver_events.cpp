@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr unsigned kButtonMasks = Button1Mask | Button2Mask | Button3Mask;
-
 core::MouseButton ButtonOf(unsigned nButton) {
   switch (nButton) {
     case Button1: return core::MouseButton::kLeft;
