@@ -1,0 +1,29 @@
+// Opening a media file once to learn what it is before it goes into a
+// project: a still picture, a video or an audio file, and whether it
+// decodes at all. Needs a live MltRuntimeRef.
+#pragma once
+
+#include <string>
+
+#include "videoedit/video_project.h"
+
+namespace videoedit {
+
+struct MediaProbe {
+  bool bOk = false;
+  MediaKind kind = MediaKind::kVideo;
+  bool bHasVideo = false;  // pictures (stills and videos)
+  bool bHasAudio = false;
+  bool bIsPng = false;
+  int nWidth = 0;          // stills only
+  int nHeight = 0;
+  std::string strError;    // why bOk is FALSE
+};
+
+MediaProbe ProbeMedia(const std::string& utf8Path);
+
+// The MLT resource that opens a probed file with the right producer
+// ("pixbuf:..." for stills, "avformat:..." for the rest).
+std::string ProducerResource(const std::string& utf8Path, MediaKind kind);
+
+}  // namespace videoedit

@@ -1,0 +1,154 @@
+#include "videoedit/mlt_runtime.h"
+
+#include <framework/mlt.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "videoedit/video_project.h"
+
+#ifndef VIDEOEDIT_MLT_MODULE_DIR
+#define VIDEOEDIT_MLT_MODULE_DIR "/usr/lib/x86_64-linux-gnu/mlt-7"
+#endif
+
+namespace videoedit {
+
+namespace {
+
+// The modules the component uses: the framework's core services (colour
+// producer, composite, luma and mix transitions, normalising filters),
+// FFmpeg's decoders and encoders, gdk-pixbuf for still pictures, and
+// audio resampling.
+const char* const kModules[] = {"libmltcore.so", "libmltavformat.so", "libmltgdk.so", "libmltresample.so"};
+
+// Wipe maps: a grey ramp; the darkest pixels change first.
+struct LumaMap {
+  int nEffect;
+  const char* pszName;
+};
+const LumaMap kLumaMaps[] = {{kEffectWipeLeft, "wipe_left.pgm"},
+                             {kEffectWipeRight, "wipe_right.pgm"},
+                             {kEffectWipeUp, "wipe_up.pgm"},
+                             {kEffectWipeDown, "wipe_down.pgm"}};
+constexpr int kLumaSize = 256;
+
+std::mutex g_mutex;
+int g_nUsers = 0;
+bool g_bStarted = false;
+std::string g_strFolder;
+
+bool WriteLumaMap(const std::string& path, int effect) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  std::fprintf(f, "P5\n%d %d\n255\n", kLumaSize, kLumaSize);
+  std::vector<unsigned char> row(kLumaSize);
+  bool ok = true;
+  for (int y = 0; y < kLumaSize && ok; ++y) {
+    for (int x = 0; x < kLumaSize; ++x) {
+      int v = 0;
+      switch (effect) {
+        case kEffectWipeLeft: v = x; break;
+        case kEffectWipeRight: v = kLumaSize - 1 - x; break;
+        case kEffectWipeUp: v = y; break;
+        default: v = kLumaSize - 1 - y; break;
+      }
+      row[static_cast<size_t>(x)] = static_cast<unsigned char>(v);
+    }
+    ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
+  }
+  return std::fclose(f) == 0 && ok;
+}
+
+void RemoveFolder() {
+  if (g_strFolder.empty()) return;
+  for (const char* module : kModules) unlink((g_strFolder + "/" + module).c_str());
+  for (const LumaMap& m : kLumaMaps) unlink((g_strFolder + "/" + m.pszName).c_str());
+  rmdir(g_strFolder.c_str());
+  g_strFolder.clear();
+}
+
+bool MakeFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/videoedit-mlt-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) return false;
+  g_strFolder = buffer.data();
+  for (const char* module : kModules) {
+    const std::string source = std::string(VIDEOEDIT_MLT_MODULE_DIR) + "/" + module;
+    if (access(source.c_str(), R_OK) != 0 || symlink(source.c_str(), (g_strFolder + "/" + module).c_str()) != 0) {
+      RemoveFolder();
+      return false;
+    }
+  }
+  for (const LumaMap& m : kLumaMaps) {
+    if (!WriteLumaMap(g_strFolder + "/" + m.pszName, m.nEffect)) {
+      RemoveFolder();
+      return false;
+    }
+  }
+  return true;
+}
+
+void RemoveLumaMaps() {
+  if (g_strFolder.empty()) return;
+  for (const LumaMap& m : kLumaMaps) unlink((g_strFolder + "/" + m.pszName).c_str());
+  rmdir(g_strFolder.c_str());
+}
+
+bool Start() {
+  if (!MakeFolder()) return false;
+  // FFmpeg and MLT report through MLT's log; the component reports its
+  // failures through its own results instead.
+  mlt_log_set_level(std::getenv("VIDEOEDIT_MLT_LOG") != nullptr ? MLT_LOG_VERBOSE : MLT_LOG_QUIET);
+  const bool ok = mlt_factory_init(g_strFolder.c_str()) != nullptr;
+  // The modules are loaded now; only the wipe maps stay, until the process
+  // ends.
+  for (const char* module : kModules) unlink((g_strFolder + "/" + module).c_str());
+  if (!ok) {
+    RemoveFolder();
+    return false;
+  }
+  std::atexit(RemoveLumaMaps);
+  return true;
+}
+
+}  // namespace
+
+MltRuntimeRef::MltRuntimeRef() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (!g_bStarted) {
+    if (!Start()) return;
+    g_bStarted = true;
+  }
+  ++g_nUsers;
+  m_bValid = true;
+}
+
+MltRuntimeRef::~MltRuntimeRef() {
+  if (!m_bValid) return;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  --g_nUsers;
+}
+
+int MltRuntimeUsers() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_nUsers;
+}
+
+std::string LumaMapPath(int effectCode) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_strFolder.empty()) return std::string();
+  for (const LumaMap& m : kLumaMaps) {
+    if (m.nEffect == effectCode) return g_strFolder + "/" + m.pszName;
+  }
+  return std::string();
+}
+
+const char* MltModuleSourceFolder() { return VIDEOEDIT_MLT_MODULE_DIR; }
+
+}  // namespace videoedit

@@ -1,0 +1,38 @@
+// The encodings behind the OutputFormat codes. Frame size and frame rate
+// come from the project's settings; everything else from this table.
+#pragma once
+
+namespace videoedit {
+
+struct OutputEncoding {
+  const char* pszName;        // for messages: "VCD", "SVCD", "DVD", "AVI"
+  const char* pszMuxer;       // FFmpeg muxer
+  const char* pszVideoCodec;  // FFmpeg encoders
+  const char* pszAudioCodec;
+  int nVideoBitrate;          // bits per second
+  int nVideoMaxRate;          // 0: unconstrained
+  int nVideoMinRate;
+  int nVideoBufferSize;       // rate-control buffer, bits; 0: encoder default
+  int nGopSize;               // frames between key frames
+  int nAudioBitrate;
+  int nSampleRate;
+  int nChannels;
+  int nMuxRate;               // program-stream mux rate, bits per second; 0: none
+  int nPacketSize;            // program-stream packet size; 0: muxer default
+  bool bScanOffset;           // SVCD scan-offset user data
+  const char* pszVideoTag;    // container fourcc; null: muxer default
+  bool bMpegFrameRatesOnly;   // MPEG-1/2 allow only their fixed frame rates
+};
+
+constexpr int kFormatVcd = 0;
+constexpr int kFormatSvcd = 2;
+constexpr int kFormatAvi = 8;
+
+// Code 0 VCD, 2 SVCD, 8 AVI; every other code DVD.
+const OutputEncoding& EncodingForFormat(int code);
+
+// Whether MPEG-1/2 video can carry the frame rate num/den (23.976, 24, 25,
+// 29.97, 30, 50, 59.94, 60).
+bool IsMpegFrameRate(int num, int den);
+
+}  // namespace videoedit

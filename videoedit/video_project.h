@@ -1,0 +1,130 @@
+// The edit project: what the program has added (clips on four tracks,
+// effects, overlay pictures) in seconds, and the frame plan the renderer
+// follows. Pure data and arithmetic; nothing here touches MLT or files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace videoedit {
+
+enum class TrackId { kMain = 0, kBackground = 1, kAudio = 2, kBgAudio = 3 };
+constexpr int kTrackCount = 4;
+
+// What probing found out about a media file.
+enum class MediaKind { kVideo, kStill, kAudio };
+
+struct Clip {
+  std::string strPath;  // file-system path (UTF-8)
+  MediaKind kind = MediaKind::kVideo;
+  double dStart = 0.0;  // timeline seconds; dEnd > dStart
+  double dEnd = 0.0;
+  int nFlag = 0;        // kept as given; it selects nothing
+};
+
+// Effect codes: how the main track replaces the background track over an
+// effect's span. Unknown codes behave as kCut.
+enum EffectCode : int {
+  kEffectCut = 0,
+  kEffectDissolve = 1,
+  kEffectWipeLeft = 2,   // the main picture enters from the left edge
+  kEffectWipeRight = 3,  // ... from the right edge
+  kEffectWipeUp = 4,     // ... from the top edge
+  kEffectWipeDown = 5,   // ... from the bottom edge
+};
+bool IsKnownEffect(int code);
+
+struct Effect {
+  int nCode = kEffectCut;
+  double dStart = 0.0;
+  double dEnd = 0.0;
+};
+
+struct Overlay {
+  std::string strPath;  // a PNG, drawn unscaled with its alpha
+  int nX = 0;           // top-left corner in output-frame pixels
+  int nY = 0;
+  int nWidth = 0;       // the picture's own size
+  int nHeight = 0;
+  double dStart = 0.0;
+  double dEnd = 0.0;
+};
+
+// Timeline position of a time in seconds at a frame rate: the nearest frame
+// boundary (so 0.08 s at 25 fps is frame 2, not 1.9999).
+int64_t FrameAt(double seconds, double fps);
+
+// One entry of a track's playlist: timeline frames [nBegin, nEnd) show the
+// clip nClip from its frame nSourceIn on. nClip -1 is a gap.
+struct Segment {
+  int64_t nBegin = 0;
+  int64_t nEnd = 0;
+  int nClip = -1;
+  int64_t nSourceIn = 0;
+};
+
+// A track's plan: the clips' frame spans where a clip added later covers
+// the earlier ones it overlaps; gaps between them; nothing after the last
+// clip. sourceLengths[i] is clip i's length in frames, 0 for a clip without
+// an end (a still picture); a shorter clip starts again from its first
+// frame until its span is filled. Every segment plays at most the rest of
+// its clip (nSourceIn + length <= clip length).
+std::vector<Segment> PlanTrack(const std::vector<Clip>& clips, const std::vector<int64_t>& sourceLengths,
+                               double fps);
+
+// How the main track is laid over the background in [nBegin, nEnd).
+struct Blend {
+  int64_t nBegin = 0;
+  int64_t nEnd = 0;
+  int nEffect = kEffectCut;
+};
+
+// Cut spans and effect spans covering [0, totalFrames) without overlap;
+// an effect added later wins where effects overlap; adjacent cuts merge.
+std::vector<Blend> PlanBlends(const std::vector<Effect>& effects, double fps, int64_t totalFrames);
+
+// Where an overlay goes: its frames and the overlay track that carries it.
+struct OverlayPlacement {
+  int nOverlay = 0;
+  int nTrack = 0;
+  int64_t nBegin = 0;
+  int64_t nEnd = 0;
+};
+
+// Packs overlays onto as few tracks as possible (overlays on one track never
+// share a frame). Overlays that fall into no frame are left out. The result
+// keeps the overlays' order, which is their stacking order (later on top).
+std::vector<OverlayPlacement> PlanOverlays(const std::vector<Overlay>& overlays, double fps, int* trackCount);
+
+class VideoProject {
+ public:
+  void Clear();
+
+  void AddClip(TrackId track, Clip clip);
+  void AddEffect(Effect effect);
+  void AddOverlay(Overlay overlay);
+  // Remembers that something the program asked for could not be added (a
+  // missing or undecodable file): exporting such a project would leave it
+  // out silently, so the export refuses it.
+  void MarkIncomplete(const std::string& reason);
+
+  const std::vector<Clip>& Clips(TrackId track) const { return m_tracks[static_cast<int>(track)]; }
+  const std::vector<Effect>& Effects() const { return m_effects; }
+  const std::vector<Overlay>& Overlays() const { return m_overlays; }
+  bool IsIncomplete() const { return !m_strIncomplete.empty(); }
+  const std::string& IncompleteReason() const { return m_strIncomplete; }
+  bool IsEmpty() const;
+
+  // The project's length: the latest end of any clip or overlay.
+  double LengthSeconds() const;
+  int64_t LengthFrames(double fps) const;
+
+ private:
+  std::vector<Clip> m_tracks[kTrackCount];
+  std::vector<Effect> m_effects;
+  std::vector<Overlay> m_overlays;
+  std::string m_strIncomplete;
+};
+
+}  // namespace videoedit
