@@ -226,3 +226,71 @@ TEST_F(ComboTest, ClassicLookAndHoverHighlight) {
 
 }  // namespace
 }  // namespace controltest
+
+namespace controltest {
+namespace {
+
+// A drop-down list that paints its own frame over the platform's, as the
+// calendar's skinned month list does: its paint runs the platform's first,
+// then asks whether the list is dropped.
+WNDPROC g_pfnComboProc = nullptr;
+std::vector<bool> g_aDroppedAtPaint;
+
+LRESULT SkinnedComboProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  switch (uMsg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      InvalidateRect(hWnd, nullptr, FALSE);
+      return CallWindowProcA(g_pfnComboProc, hWnd, uMsg, wParam, lParam);
+    case WM_PAINT: {
+      const LRESULT r = CallWindowProcA(g_pfnComboProc, hWnd, uMsg, wParam, lParam);
+      g_aDroppedAtPaint.push_back(SendMessageA(hWnd, CB_GETDROPPEDSTATE, 0, 0) != 0);
+      HDC hdc = GetDC(hWnd);
+      RECT rc;
+      GetClientRect(hWnd, &rc);
+      HBRUSH hBrush = CreateSolidBrush(RGB(177, 177, 177));
+      FrameRect(hdc, &rc, hBrush);
+      DeleteObject(hBrush);
+      ReleaseDC(hWnd, hdc);
+      return r;
+    }
+    default:
+      return CallWindowProcA(g_pfnComboProc, hWnd, uMsg, wParam, lParam);
+  }
+}
+
+class SkinnedComboTest : public ControlTest {};
+
+TEST_F(SkinnedComboTest, PaintAfterThePressSeesTheListDroppedAndThePlatformLookBeneath) {
+  HWND h = Make(WC_COMBOBOXA, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, RECT{96, 14, 158, 210}, 102);
+  g_pfnComboProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&SkinnedComboProc)));
+  SendMessageA(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 14);
+  for (const char* psz : kMonths) SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(psz));
+  SendMessageA(h, CB_SETCURSEL, 0, 0);
+  headless::RunUntilIdle();
+  g_aDroppedAtPaint.clear();
+  const POINT pt = At(h, 50, 10);
+  headless::MouseDown(pt.x, pt.y);
+  headless::RunUntilIdle();
+  ASSERT_FALSE(g_aDroppedAtPaint.empty());
+  EXPECT_TRUE(g_aDroppedAtPaint.back());
+  // The skin's ring over the platform's sunken frame; the drop button
+  // beneath it pressed while the mouse button is held.
+  EXPECT_EQ(headless::ClientPixel(h, 0, 0), RGB(177, 177, 177));
+  EXPECT_EQ(headless::ClientPixel(h, 1, 1), RGB(0, 0, 0));
+  EXPECT_EQ(headless::ClientPixel(h, 44, 2), RGB(128, 128, 128));  // a flat shadow ring
+  headless::MouseUp(pt.x, pt.y);
+  headless::RunUntilIdle();
+  EXPECT_TRUE(g_aDroppedAtPaint.back());  // released on the combo box: the list stays
+  EXPECT_EQ(headless::ClientPixel(h, 44, 2), RGB(255, 255, 255));
+  g_aDroppedAtPaint.clear();
+  ClickAt(At(FindWindowA(WC_COMBOLBOXA, nullptr), 10, 3 * 14 + 3));
+  ASSERT_FALSE(g_aDroppedAtPaint.empty());
+  EXPECT_FALSE(g_aDroppedAtPaint.back());
+  EXPECT_EQ(SendMessageA(h, CB_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(headless::ClientPixel(h, 44, 2), RGB(255, 255, 255));  // raised again
+}
+
+}  // namespace
+}  // namespace controltest
