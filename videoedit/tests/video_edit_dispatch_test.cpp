@@ -98,7 +98,7 @@ TEST_F(DispatchTest, MethodsRefuseWrongArgumentCountsAndTypesWithoutEffect) {
   EXPECT_TRUE(project.Effects().empty());
   EXPECT_FALSE(project.IsIncomplete());
   // No export was attempted, so nothing is owed.
-  m_queue.RunFor(std::chrono::milliseconds(50));
+  DrainFor(std::chrono::milliseconds(50));
   EXPECT_EQ(m_nFinished, 0);
   EXPECT_EQ(Editor().ExportStatus(), VE_EXPORT_NONE);
   // Methods without arguments take none; unknown DISPIDs do nothing.
@@ -173,7 +173,7 @@ TEST_F(DispatchTest, ARefusedFileFailsTheExportWhichStillEndsWithOneFinish) {
   EXPECT_EQ(m_nFinished, 0);
   EXPECT_TRUE(Editor().LastExportFailed());
   EXPECT_FALSE(Editor().LastExportError().empty());
-  m_queue.RunFor(std::chrono::milliseconds(100));
+  DrainFor(std::chrono::milliseconds(100));
   EXPECT_EQ(m_nFinished, 1);
   EXPECT_TRUE(m_progress.empty());
   // The program can ask through the dispatch interface too.
@@ -202,7 +202,7 @@ TEST_F(DispatchTest, UnwritableOutputAndEmptyProjectFailWithOneFinish) {
   TempDir dir;
   // An empty project.
   EXPECT_FALSE(Export(dir.File("empty.mpg")));
-  m_queue.RunFor(std::chrono::milliseconds(50));
+  DrainFor(std::chrono::milliseconds(50));
   EXPECT_EQ(m_nFinished, 1);
   EXPECT_TRUE(Editor().LastExportFailed());
   EXPECT_FALSE(FileExists(dir.File("empty.mpg")));
@@ -212,14 +212,14 @@ TEST_F(DispatchTest, UnwritableOutputAndEmptyProjectFailWithOneFinish) {
     EXPECT_FALSE(Export(out)) << out;
     EXPECT_TRUE(Editor().LastExportFailed()) << out;
   }
-  m_queue.RunFor(std::chrono::milliseconds(100));
+  DrainFor(std::chrono::milliseconds(100));
   EXPECT_EQ(m_nFinished, 4);
 }
 
 TEST_F(DispatchTest, AStopBeforeTheOwedFinishCancelsIt) {
   EXPECT_FALSE(Export("/nonexistent/out.mpg"));
   ASSERT_TRUE(Call(DISPID_VE_StopExport, {}));
-  m_queue.RunFor(std::chrono::milliseconds(50));
+  DrainFor(std::chrono::milliseconds(50));
   EXPECT_EQ(m_nFinished, 0);
 }
 
