@@ -1,5 +1,7 @@
 #include "reelwright/export_job.h"
 
+#include <climits>
+
 ExportJob::ExportJob()
     : m_bAllMode(FALSE),
       m_nFormat(0),
@@ -26,6 +28,14 @@ void ExportJob::ResetForJob() {
 int ExportJob::GetPictureEnd(int nLine) const {
   if (nLine < 0 || nLine >= kPictureEndCount) return -1;
   return m_nPictureEnd[nLine];
+}
+
+int ExportJob::GetPictureCount(int nLine) const {
+  if (nLine < 0 || nLine >= kPictureEndCount) return 0;
+  long long nPrevious = nLine == 0 ? -1 : m_nPictureEnd[nLine - 1];
+  long long nCount = static_cast<long long>(m_nPictureEnd[nLine]) - nPrevious;
+  if (nCount <= 0) return 0;
+  return nCount > INT_MAX ? INT_MAX : static_cast<int>(nCount);
 }
 
 CString ExportJob::GetClipPath() const { return m_strClipDir + "\\" + m_strClipName; }

@@ -20,6 +20,11 @@ class ExportJob {
   // The number of the last lyric picture of lyric line nLine, or -1 when the
   // line has none or lies outside the table.
   int GetPictureEnd(int nLine) const;
+  // The number of lyric pictures of line nLine: m_nPictureEnd[0] + 1 for
+  // line 0, m_nPictureEnd[k] - m_nPictureEnd[k-1] for line k; 0 when that is
+  // not positive or the line lies outside the table. Computed without
+  // overflow for any values the list held.
+  int GetPictureCount(int nLine) const;
 
   // Paths of ModeNewOne: m_strClipDir + "\" + name.
   CString GetClipPath() const;

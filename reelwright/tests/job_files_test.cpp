@@ -164,6 +164,19 @@ TEST_F(JobFilesTest, PictureEnds) {
   EXPECT_EQ(big.GetPictureEnd(65535), -1);
   EXPECT_EQ(big.GetPictureEnd(-1), -1);
 
+  // Picture counts per lyric line, from the table's differences.
+  ExportJob counts;
+  const int ends[] = {4, 9, 9, 5, 2147483647, -2147483647 - 1};
+  for (int k = 0; k < 6; ++k) counts.m_nPictureEnd[k] = ends[k];
+  // Line 6 keeps -1 after the smallest int: a difference beyond int.
+  const int wantCounts[] = {5, 5, 0, 0, 2147483647 - 5, 0, 2147483647};
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(counts.GetPictureCount(k), wantCounts[k]) << k;
+  counts.m_nPictureEnd[0] = 2147483647;
+  EXPECT_EQ(counts.GetPictureCount(0), 2147483647);
+  EXPECT_EQ(counts.GetPictureCount(-1), 0);
+  EXPECT_EQ(counts.GetPictureCount(65535), 0);
+  EXPECT_EQ(big.GetPictureCount(65534), 1);
+
   big.ResetForJob();
   EXPECT_EQ(big.m_nPictureEnd[0], -1);
   EXPECT_EQ(big.m_nPictureEnd[65534], -1);

@@ -1,0 +1,447 @@
+// Input: raw driver events become mouse and keyboard messages when the input
+// thread takes them; focus, capture, the pointer and the key state.
+#include "platform/core/input.h"
+
+#include <atomic>
+#include <cstdlib>
+
+#include "platform/core/core_state.h"
+#include "platform/core/message_queue.h"
+#include "platform/core/virtual_keys.h"
+#include "platform/core/window.h"
+#include "platform/gdi/gdi.h"
+
+namespace core {
+namespace {
+
+std::atomic<int> g_nCursorX{0};
+std::atomic<int> g_nCursorY{0};
+std::atomic<BYTE> g_aAsyncKeys[256];
+std::atomic<UINT> g_nDoubleClickMs{500};
+std::atomic<HCURSOR> g_hCursor{nullptr};
+
+void QueueRaw(const RawInput& raw) {
+  std::shared_ptr<MessageQueue> q = InputQueue();
+  if (!q) return;
+  {
+    std::lock_guard<std::mutex> lock(q->m_mutex);
+    q->m_aInput.push_back(raw);
+  }
+  q->Wake();
+}
+
+int ButtonKey(MouseButton b) {
+  switch (b) {
+    case MouseButton::kLeft: return VK_LBUTTON;
+    case MouseButton::kRight: return VK_RBUTTON;
+    case MouseButton::kMiddle: return VK_MBUTTON;
+    default: return 0;
+  }
+}
+
+WPARAM MouseKeyFlags(const ThreadState& ts) {
+  WPARAM n = 0;
+  if ((ts.m_aKeyState[VK_LBUTTON] & 0x80) != 0) n |= MK_LBUTTON;
+  if ((ts.m_aKeyState[VK_RBUTTON] & 0x80) != 0) n |= MK_RBUTTON;
+  if ((ts.m_aKeyState[VK_MBUTTON] & 0x80) != 0) n |= MK_MBUTTON;
+  if ((ts.m_aKeyState[VK_SHIFT] & 0x80) != 0) n |= MK_SHIFT;
+  if ((ts.m_aKeyState[VK_CONTROL] & 0x80) != 0) n |= MK_CONTROL;
+  return n;
+}
+
+void SetKey(BYTE* pState, int vk, bool bDown) {
+  if (bDown) {
+    if ((pState[vk] & 0x80) == 0) pState[vk] ^= 0x01;  // toggle on each press
+    pState[vk] |= 0x80;
+  } else {
+    pState[vk] &= static_cast<BYTE>(~0x80);
+  }
+}
+
+// Left/right variants also move the generic Shift, Ctrl and Alt keys.
+int GenericKey(int vk) {
+  switch (vk) {
+    case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
+    case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
+    case VK_LMENU: case VK_RMENU: return VK_MENU;
+    default: return vk;
+  }
+}
+
+bool RouteMouse(const RawInput& raw, std::deque<MSG>* pOut) {
+  ThreadState& ts = CurrentThread();
+  g_nCursorX = raw.m_pt.x;
+  g_nCursorY = raw.m_pt.y;
+  const int vkButton = ButtonKey(raw.m_button);
+  if (vkButton != 0) SetKey(ts.m_aKeyState, vkButton, raw.m_bDown);
+
+  WindowRef pTarget;
+  LRESULT nHit = HTCLIENT;
+  if (ts.m_hCapture != nullptr) {
+    pTarget = Lookup(ts.m_hCapture);
+    if (!pTarget || pTarget->m_bDestroyed) {
+      ts.m_hCapture = nullptr;
+      pTarget.reset();
+    }
+  }
+  if (!pTarget) {
+    WindowObject* pAt = WindowAtScreenPoint(raw.m_pt, true);
+    if (pAt == nullptr) return false;
+    pTarget = Lookup(pAt->m_hWnd);
+    if (!pTarget) return false;
+    // Windows that answer HTTRANSPARENT pass the point to their parent.
+    for (int nGuard = 0; nGuard < 64; ++nGuard) {
+      if (pTarget->m_nThreadId != ts.m_nThreadId) break;
+      nHit = CallProc(pTarget.get(), WM_NCHITTEST, 0,
+                      MAKELPARAM(static_cast<WORD>(raw.m_pt.x), static_cast<WORD>(raw.m_pt.y)));
+      if (nHit != HTTRANSPARENT || !pTarget->IsChild()) break;
+      pTarget = Lookup(pTarget->m_pParent->m_hWnd);
+      if (!pTarget) return false;
+    }
+    if (pTarget->m_bDestroyed) return false;
+    // A disabled top-level window (the owner of a modal dialog) takes no
+    // mouse input.
+    if ((TopLevelOf(pTarget.get())->m_dwStyle & WS_DISABLED) != 0) return false;
+    if (nHit == HTNOWHERE || nHit == HTERROR || nHit == HTTRANSPARENT) return false;
+  }
+  if (pTarget->m_nThreadId != ts.m_nThreadId) return false;
+
+  if (raw.m_button == MouseButton::kNone) {
+    if (Driver* pDriver = CurrentDriver()) {
+      HCURSOR hCursor = pTarget->m_pClass->m_hCursor;
+      if (hCursor != nullptr && hCursor != g_hCursor.load()) {
+        g_hCursor = hCursor;
+        pDriver->SetCursorShape(hCursor);
+      }
+    }
+  }
+
+  const bool bClient = nHit == HTCLIENT;
+  UINT uMsg = 0;
+  if (raw.m_button == MouseButton::kNone) {
+    uMsg = bClient ? WM_MOUSEMOVE : WM_NCMOUSEMOVE;
+  } else {
+    static constexpr UINT kClient[3][2] = {{WM_LBUTTONUP, WM_LBUTTONDOWN},
+                                           {WM_RBUTTONUP, WM_RBUTTONDOWN},
+                                           {WM_MBUTTONUP, WM_MBUTTONDOWN}};
+    const int nIndex = raw.m_button == MouseButton::kLeft ? 0 : raw.m_button == MouseButton::kRight ? 1 : 2;
+    uMsg = kClient[nIndex][raw.m_bDown ? 1 : 0];
+    if (raw.m_bDown) {
+      // A second press of the same button on the same window, soon and
+      // close enough, is a double click for classes that want them.
+      const DWORD nNow = static_cast<DWORD>(ClockMs());
+      const int cx = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
+      const int cy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+      const bool bDouble = !ts.m_bLastClickWasDouble && ts.m_hLastClick == pTarget->m_hWnd &&
+                           ts.m_nLastClickButton == uMsg && nNow - ts.m_nLastClickTime <= g_nDoubleClickMs.load() &&
+                           std::abs(raw.m_pt.x - ts.m_ptLastClick.x) <= cx &&
+                           std::abs(raw.m_pt.y - ts.m_ptLastClick.y) <= cy;
+      ts.m_hLastClick = pTarget->m_hWnd;
+      ts.m_nLastClickButton = uMsg;
+      ts.m_nLastClickTime = nNow;
+      ts.m_ptLastClick = raw.m_pt;
+      ts.m_bLastClickWasDouble = bDouble;
+      if (bDouble && (!bClient || (pTarget->m_pClass->m_nStyle & CS_DBLCLKS) != 0)) uMsg += 2;
+      // A press in an inactive top-level window activates it.
+      WindowObject* pTop = TopLevelOf(pTarget.get());
+      if (pTop->m_hWnd != ts.m_hActive && (pTop->m_dwStyle & WS_DISABLED) == 0 &&
+          (pTop->m_dwExStyle & WS_EX_TOOLWINDOW) == 0 && (pTop->m_dwStyle & WS_CHILD) == 0) {
+        SetActiveWindow(pTop->m_hWnd);
+        if (pTarget->m_bDestroyed) return false;
+      }
+    }
+    if (!bClient) uMsg += WM_NCLBUTTONDOWN - WM_LBUTTONDOWN;
+  }
+  MSG msg{};
+  msg.hwnd = pTarget->m_hWnd;
+  msg.message = uMsg;
+  msg.time = static_cast<DWORD>(ClockMs());
+  msg.pt = raw.m_pt;
+  if (bClient) {
+    const POINT ptOrigin = ClientOriginOnScreen(pTarget.get());
+    msg.wParam = MouseKeyFlags(ts);
+    msg.lParam = MAKELPARAM(static_cast<WORD>(raw.m_pt.x - ptOrigin.x), static_cast<WORD>(raw.m_pt.y - ptOrigin.y));
+  } else {
+    msg.wParam = static_cast<WPARAM>(nHit);
+    msg.lParam = MAKELPARAM(static_cast<WORD>(raw.m_pt.x), static_cast<WORD>(raw.m_pt.y));
+  }
+  pOut->push_back(msg);
+  return true;
+}
+
+HWND KeyTarget(const ThreadState& ts) {
+  if (ts.m_hFocus != nullptr && IsWindow(ts.m_hFocus)) return ts.m_hFocus;
+  if (ts.m_hActive != nullptr && IsWindow(ts.m_hActive)) return ts.m_hActive;
+  return nullptr;
+}
+
+}  // namespace
+
+bool RouteRawInput(const RawInput& raw, std::deque<MSG>* pOut) {
+  ThreadState& ts = CurrentThread();
+  const DWORD nTime = static_cast<DWORD>(ClockMs());
+  const POINT pt{g_nCursorX.load(), g_nCursorY.load()};
+  switch (raw.m_kind) {
+    case RawInput::Kind::kMouse:
+      return RouteMouse(raw, pOut);
+    case RawInput::Kind::kKey: {
+      SetKey(ts.m_aKeyState, raw.m_nVirtKey & 0xFF, raw.m_bDown);
+      const int vkGeneric = GenericKey(raw.m_nVirtKey);
+      if (vkGeneric != raw.m_nVirtKey) SetKey(ts.m_aKeyState, vkGeneric, raw.m_bDown);
+      HWND hTarget = KeyTarget(ts);
+      if (hTarget == nullptr) return false;
+      const bool bAlt = (ts.m_aKeyState[VK_MENU] & 0x80) != 0;
+      const bool bSys = (bAlt && (ts.m_aKeyState[VK_CONTROL] & 0x80) == 0) || raw.m_nVirtKey == VK_F10;
+      UINT uMsg = raw.m_bDown ? (bSys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (bSys ? WM_SYSKEYUP : WM_KEYUP);
+      LPARAM lParam = 1;
+      if (bAlt) lParam |= LPARAM{1} << 29;
+      if (!raw.m_bDown) lParam |= static_cast<LPARAM>(static_cast<LONG>(0xC0000000u));
+      pOut->push_back(MSG{hTarget, uMsg, static_cast<WPARAM>(raw.m_nVirtKey), lParam, nTime, pt});
+      if (raw.m_bDown) {
+        ts.m_hLastKeyWnd = hTarget;
+        ts.m_nLastKeyVk = static_cast<WPARAM>(raw.m_nVirtKey);
+        ts.m_nLastKeyTime = nTime;
+        ts.m_nLastKeyChar = raw.m_nChar;
+      }
+      return true;
+    }
+    case RawInput::Kind::kChar: {
+      HWND hTarget = KeyTarget(ts);
+      if (hTarget == nullptr || raw.m_nChar == 0) return false;
+      if (raw.m_nChar > 0xFF) pOut->push_back(MSG{hTarget, WM_CHAR, (raw.m_nChar >> 8) & 0xFF, 1, nTime, pt});
+      pOut->push_back(MSG{hTarget, WM_CHAR, raw.m_nChar & 0xFF, 1, nTime, pt});
+      return true;
+    }
+    case RawInput::Kind::kClose:
+    case RawInput::Kind::kMinimize:
+    case RawInput::Kind::kRestore: {
+      if (!IsWindow(raw.m_hWnd)) return false;
+      const WPARAM nCmd = raw.m_kind == RawInput::Kind::kClose ? SC_CLOSE
+                          : raw.m_kind == RawInput::Kind::kMinimize ? SC_MINIMIZE
+                                                                    : SC_RESTORE;
+      pOut->push_back(MSG{raw.m_hWnd, WM_SYSCOMMAND, nCmd, 0, nTime, pt});
+      return true;
+    }
+    case RawInput::Kind::kMoved: {
+      WindowRef p = Lookup(raw.m_hWnd);
+      if (!p || p->IsChild() || p->m_nThreadId != ts.m_nThreadId) return false;
+      if (p->m_rcWindow.left != raw.m_pt.x || p->m_rcWindow.top != raw.m_pt.y)
+        SetWindowPos(raw.m_hWnd, nullptr, raw.m_pt.x, raw.m_pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return false;
+    }
+  }
+  return false;
+}
+
+void ForgetWindowInput(WindowObject* p) {
+  ThreadState& ts = CurrentThread();
+  if (ts.m_hFocus == p->m_hWnd) ts.m_hFocus = nullptr;
+  if (ts.m_hCapture == p->m_hWnd) {
+    ts.m_hCapture = nullptr;
+    if (Driver* pDriver = CurrentDriver()) pDriver->CaptureChanged(nullptr);
+  }
+  if (ts.m_hActive == p->m_hWnd) ts.m_hActive = nullptr;
+  if (ts.m_hLastClick == p->m_hWnd) ts.m_hLastClick = nullptr;
+  if (ts.m_hLastKeyWnd == p->m_hWnd) ts.m_hLastKeyWnd = nullptr;
+}
+
+void RunMoveLoop(HWND hWnd, POINT ptStart) {
+  if (GetDriver().BeginMoveLoop(hWnd, ptStart)) return;
+  if ((GetKeyState(VK_LBUTTON) & 0x8000) == 0) return;  // the button is already up
+  WindowRef p = Lookup(hWnd);
+  if (!p || p->m_bDestroyed) return;
+  const RECT rcStart = p->m_rcWindow;
+  p.reset();
+  SetCapture(hWnd);
+  SendMessageA(hWnd, WM_ENTERSIZEMOVE, 0, 0);
+  auto MoveTo = [&](POINT pt) {
+    SetWindowPos(hWnd, nullptr, rcStart.left + pt.x - ptStart.x, rcStart.top + pt.y - ptStart.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  MSG msg;
+  while (IsWindow(hWnd) && GetCapture() == hWnd) {
+    if (!GetMessageA(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {
+      if (msg.message == WM_MOUSEMOVE) MoveTo(msg.pt);
+      if (msg.message == WM_LBUTTONUP) {
+        MoveTo(msg.pt);
+        break;
+      }
+      continue;
+    }
+    if (msg.message == WM_KEYDOWN && msg.wParam == static_cast<WPARAM>(VK_ESCAPE)) {
+      SetWindowPos(hWnd, nullptr, rcStart.left, rcStart.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  if (GetCapture() == hWnd) ReleaseCapture();
+  if (IsWindow(hWnd)) SendMessageA(hWnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+// ---- Up: driver events --------------------------------------------------------
+void PostMouseInput(POINT ptScreen, MouseButton button, bool bDown) {
+  const int vk = ButtonKey(button);
+  if (vk != 0) {
+    BYTE n = g_aAsyncKeys[vk].load();
+    g_aAsyncKeys[vk] = bDown ? static_cast<BYTE>(n | 0x80) : static_cast<BYTE>(n & 0x7F);
+  }
+  RawInput raw;
+  raw.m_kind = RawInput::Kind::kMouse;
+  raw.m_pt = ptScreen;
+  raw.m_button = button;
+  raw.m_bDown = bDown;
+  QueueRaw(raw);
+}
+
+void PostKeyInput(int nVirtKey, bool bDown, UINT nChar) {
+  if (nVirtKey <= 0 || nVirtKey > 0xFF) return;
+  BYTE n = g_aAsyncKeys[nVirtKey].load();
+  g_aAsyncKeys[nVirtKey] = bDown ? static_cast<BYTE>(n | 0x80) : static_cast<BYTE>(n & 0x7F);
+  RawInput raw;
+  raw.m_kind = RawInput::Kind::kKey;
+  raw.m_nVirtKey = nVirtKey;
+  raw.m_bDown = bDown;
+  raw.m_nChar = nChar;
+  QueueRaw(raw);
+}
+
+void PostCharInput(UINT nChar) {
+  RawInput raw;
+  raw.m_kind = RawInput::Kind::kChar;
+  raw.m_nChar = nChar;
+  QueueRaw(raw);
+}
+
+namespace {
+void QueueWindowRequest(RawInput::Kind kind, HWND hWnd, POINT pt) {
+  RawInput raw;
+  raw.m_kind = kind;
+  raw.m_hWnd = hWnd;
+  raw.m_pt = pt;
+  QueueRaw(raw);
+}
+}  // namespace
+
+void PostCloseRequest(HWND hWnd) { QueueWindowRequest(RawInput::Kind::kClose, hWnd, POINT{0, 0}); }
+void PostMinimizeRequest(HWND hWnd) { QueueWindowRequest(RawInput::Kind::kMinimize, hWnd, POINT{0, 0}); }
+void PostRestoreRequest(HWND hWnd) { QueueWindowRequest(RawInput::Kind::kRestore, hWnd, POINT{0, 0}); }
+void PostWindowMovedByDriver(HWND hWnd, POINT ptTopLeft) {
+  QueueWindowRequest(RawInput::Kind::kMoved, hWnd, ptTopLeft);
+}
+
+}  // namespace core
+
+using namespace core;
+
+HWND SetFocus(HWND hWnd) {
+  ThreadState& ts = CurrentThread();
+  HWND hOld = ts.m_hFocus;
+  if (hOld != nullptr && !IsWindow(hOld)) hOld = ts.m_hFocus = nullptr;
+  if (hWnd != nullptr) {
+    WindowRef p = Lookup(hWnd);
+    if (!p || p->m_bDestroying || p->m_nThreadId != ts.m_nThreadId) return nullptr;
+    if (hWnd == hOld) return hOld;
+    WindowObject* pTop = TopLevelOf(p.get());
+    if (pTop->m_hWnd != ts.m_hActive && !pTop->m_bMinimized) {
+      SetActiveWindow(pTop->m_hWnd);
+      if (p->m_bDestroyed) return nullptr;
+      if (ts.m_hFocus == hWnd) return hOld;
+    }
+    hOld = ts.m_hFocus;
+  } else if (hOld == nullptr) {
+    return nullptr;
+  }
+  ts.m_hFocus = hWnd;
+  if (hOld != nullptr) SendMessageA(hOld, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+  if (hWnd != nullptr && ts.m_hFocus == hWnd && IsWindow(hWnd))
+    SendMessageA(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(hOld), 0);
+  return hOld;
+}
+
+HWND GetFocus() {
+  ThreadState& ts = CurrentThread();
+  if (ts.m_hFocus != nullptr && !IsWindow(ts.m_hFocus)) ts.m_hFocus = nullptr;
+  return ts.m_hFocus;
+}
+
+HWND SetCapture(HWND hWnd) {
+  ThreadState& ts = CurrentThread();
+  HWND hOld = ts.m_hCapture;
+  if (hWnd != nullptr) {
+    WindowRef p = Lookup(hWnd);
+    if (!p || p->m_bDestroying || p->m_nThreadId != ts.m_nThreadId) return nullptr;
+  }
+  if (hOld == hWnd) return hOld;
+  ts.m_hCapture = hWnd;
+  if (Driver* pDriver = CurrentDriver()) pDriver->CaptureChanged(hWnd);
+  if (hOld != nullptr && IsWindow(hOld)) SendMessageA(hOld, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+  return IsWindow(hOld) ? hOld : nullptr;
+}
+
+BOOL ReleaseCapture() {
+  ThreadState& ts = CurrentThread();
+  HWND hOld = ts.m_hCapture;
+  if (hOld == nullptr) return TRUE;
+  ts.m_hCapture = nullptr;
+  if (Driver* pDriver = CurrentDriver()) pDriver->CaptureChanged(nullptr);
+  if (IsWindow(hOld)) SendMessageA(hOld, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture() {
+  ThreadState& ts = CurrentThread();
+  if (ts.m_hCapture != nullptr && !IsWindow(ts.m_hCapture)) ts.m_hCapture = nullptr;
+  return ts.m_hCapture;
+}
+
+BOOL GetCursorPos(POINT* pPoint) {
+  if (pPoint == nullptr) return FALSE;
+  pPoint->x = g_nCursorX.load();
+  pPoint->y = g_nCursorY.load();
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  g_nCursorX = x;
+  g_nCursorY = y;
+  return TRUE;
+}
+
+SHORT GetKeyState(int nVirtKey) {
+  if (nVirtKey <= 0 || nVirtKey > 0xFF) return 0;
+  const BYTE n = CurrentThread().m_aKeyState[nVirtKey];
+  return static_cast<SHORT>(((n & 0x80) != 0 ? 0xFF80 : 0) | (n & 0x01));
+}
+
+SHORT GetAsyncKeyState(int nVirtKey) {
+  if (nVirtKey <= 0 || nVirtKey > 0xFF) return 0;
+  return (g_aAsyncKeys[nVirtKey].load() & 0x80) != 0 ? static_cast<SHORT>(0x8000) : 0;
+}
+
+UINT GetDoubleClickTime() { return g_nDoubleClickMs.load(); }
+
+BOOL SetDoubleClickTime(UINT nMs) {
+  g_nDoubleClickMs = nMs == 0 ? 500 : nMs;
+  return TRUE;
+}
+
+HCURSOR LoadCursorA(HINSTANCE, LPCSTR pszName) {
+  // Standard cursors are their resource numbers; the driver maps them.
+  if (pszName == nullptr || !IS_INTRESOURCE(pszName)) return nullptr;
+  return reinterpret_cast<HCURSOR>(const_cast<char*>(pszName));
+}
+
+HCURSOR SetCursor(HCURSOR hCursor) {
+  HCURSOR hOld = g_hCursor.exchange(hCursor);
+  if (hOld != hCursor) {
+    if (Driver* pDriver = CurrentDriver()) pDriver->SetCursorShape(hCursor);
+  }
+  return hOld;
+}
+
+HCURSOR GetCursor() { return g_hCursor.load(); }

@@ -1,0 +1,418 @@
+// Placement, visibility, stacking and activation of windows, and the
+// conversions between screen and client coordinates.
+#include <algorithm>
+
+#include "platform/core/core_state.h"
+#include "platform/core/input.h"
+#include "platform/core/message_queue.h"
+#include "platform/core/paint.h"
+#include "platform/core/window.h"
+
+namespace core {
+namespace {
+
+WindowRef LocalWindow(HWND hWnd) {
+  WindowRef p = Lookup(hWnd);
+  if (p && (p->m_bDestroyed || p->m_nThreadId != CurrentThread().m_nThreadId)) return nullptr;
+  return p;
+}
+
+LPARAM PackPoint(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+
+void SendSize(WindowObject* p, WPARAM nKind) {
+  CallProc(p, WM_SIZE, nKind,
+           nKind == SIZE_MINIMIZED ? 0 : PackPoint(p->ClientWidth(), p->ClientHeight()));
+}
+
+void SendMove(WindowObject* p) {
+  CallProc(p, WM_MOVE, 0,
+           PackPoint(p->m_rcWindow.left + p->m_rcInsets.left, p->m_rcWindow.top + p->m_rcInsets.top));
+}
+
+void Restack(WindowObject* p, HWND hWndInsertAfter) {
+  if (p->IsChild()) {
+    auto& kids = p->m_pParent->m_aChildren;
+    kids.erase(std::remove(kids.begin(), kids.end(), p), kids.end());
+    if (hWndInsertAfter == HWND_BOTTOM) {
+      kids.push_back(p);
+    } else if (hWndInsertAfter == HWND_TOP || hWndInsertAfter == HWND_TOPMOST ||
+               hWndInsertAfter == HWND_NOTOPMOST) {
+      kids.insert(kids.begin(), p);
+    } else {
+      auto it = std::find_if(kids.begin(), kids.end(),
+                             [&](WindowObject* k) { return k->m_hWnd == hWndInsertAfter; });
+      kids.insert(it == kids.end() ? kids.begin() : it + 1, p);
+    }
+    return;
+  }
+  std::lock_guard<std::mutex> lock(TableMutex());
+  auto& tops = TopLevelsLocked();
+  if (hWndInsertAfter == HWND_TOPMOST) p->m_dwExStyle |= WS_EX_TOPMOST;
+  if (hWndInsertAfter == HWND_NOTOPMOST) p->m_dwExStyle &= ~WS_EX_TOPMOST;
+  if (hWndInsertAfter == HWND_BOTTOM) {
+    tops.erase(std::remove(tops.begin(), tops.end(), p), tops.end());
+    tops.push_back(p);
+  } else if (hWndInsertAfter == HWND_TOP || hWndInsertAfter == HWND_TOPMOST) {
+    RaiseTopLevelLocked(p);
+  } else if (hWndInsertAfter != HWND_NOTOPMOST) {
+    WindowObject* pAfter = LookupLocked(hWndInsertAfter);
+    if (pAfter == nullptr || pAfter == p) return;
+    tops.erase(std::remove(tops.begin(), tops.end(), p), tops.end());
+    auto it = std::find(tops.begin(), tops.end(), pAfter);
+    tops.insert(it == tops.end() ? tops.end() : it + 1, p);
+  }
+}
+
+// The next visible, enabled top-level window of this thread to activate.
+HWND NextActivatable(WindowObject* pLeaving) {
+  const DWORD nThread = CurrentThread().m_nThreadId;
+  if (pLeaving->m_hOwner != nullptr) {
+    WindowRef pOwner = Lookup(pLeaving->m_hOwner);
+    if (pOwner && IsVisibleChain(pOwner.get()) && (pOwner->m_dwStyle & WS_DISABLED) == 0 && !pOwner->m_bDestroying)
+      return pOwner->m_hWnd;
+  }
+  std::lock_guard<std::mutex> lock(TableMutex());
+  for (WindowObject* pTop : TopLevelsLocked()) {
+    if (pTop != pLeaving && pTop->m_nThreadId == nThread && !pTop->m_bDestroying &&
+        (pTop->m_dwStyle & WS_VISIBLE) != 0 && (pTop->m_dwStyle & WS_DISABLED) == 0 && !pTop->m_bMinimized)
+      return pTop->m_hWnd;
+  }
+  return nullptr;
+}
+
+void LeaveActive(WindowObject* p) {
+  ThreadState& ts = CurrentThread();
+  if (ts.m_hActive != p->m_hWnd) return;
+  HWND hNext = NextActivatable(p);
+  if (hNext != nullptr) {
+    SetActiveWindow(hNext);
+  } else {
+    ts.m_hActive = nullptr;
+    CallProc(p, WM_NCACTIVATE, FALSE, 0);
+    if (!p->m_bDestroyed) CallProc(p, WM_ACTIVATE, WA_INACTIVE, 0);
+  }
+  if (ts.m_hFocus != nullptr && (ts.m_hFocus == p->m_hWnd || IsChild(p->m_hWnd, ts.m_hFocus))) SetFocus(nullptr);
+}
+
+}  // namespace
+}  // namespace core
+
+using namespace core;
+
+BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
+  return SetWindowPos(hWnd, nullptr, x, y, nWidth, nHeight,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags) {
+  WindowRef p = LocalWindow(hWnd);
+  if (!p) return FALSE;
+  const RECT rcOld = p->m_rcWindow;
+  const RECT rcOldInsets = p->m_rcInsets;
+  const bool bWasVisible = IsVisibleChain(p.get());
+  RECT rcNew = rcOld;
+  if ((uFlags & SWP_NOMOVE) == 0) {
+    rcNew.right = x + (rcOld.right - rcOld.left);
+    rcNew.bottom = y + (rcOld.bottom - rcOld.top);
+    rcNew.left = x;
+    rcNew.top = y;
+  }
+  if ((uFlags & SWP_NOSIZE) == 0) {
+    rcNew.right = rcNew.left + std::max(0, cx);
+    rcNew.bottom = rcNew.top + std::max(0, cy);
+  }
+  const bool bMoved = rcNew.left != rcOld.left || rcNew.top != rcOld.top;
+  const bool bSized = (rcNew.right - rcNew.left) != (rcOld.right - rcOld.left) ||
+                      (rcNew.bottom - rcNew.top) != (rcOld.bottom - rcOld.top);
+  p->m_rcWindow = rcNew;
+  bool bFrameChanged = false;
+  if ((uFlags & SWP_FRAMECHANGED) != 0) {
+    p->m_rcInsets = FrameInsets(p->m_dwStyle, p->m_dwExStyle, p->IsChild());
+    bFrameChanged = true;
+    p->m_bNcDirty = true;
+  }
+  const bool bClientChanged = bSized || rcOldInsets.left != p->m_rcInsets.left ||
+                              rcOldInsets.top != p->m_rcInsets.top || rcOldInsets.right != p->m_rcInsets.right ||
+                              rcOldInsets.bottom != p->m_rcInsets.bottom;
+  if ((uFlags & SWP_NOZORDER) == 0) Restack(p.get(), hWndInsertAfter);
+  if ((uFlags & SWP_SHOWWINDOW) != 0) {
+    p->m_dwStyle |= WS_VISIBLE;
+  } else if ((uFlags & SWP_HIDEWINDOW) != 0) {
+    p->m_dwStyle &= ~WS_VISIBLE;
+    p->m_bHiddenByCall = true;
+  }
+  const bool bNowVisible = IsVisibleChain(p.get());
+
+  if (p->IsTopLevel()) {
+    if (bNowVisible) EnsureSurface(p.get());
+    if (Driver* pDriver = CurrentDriver()) {
+      if (bFrameChanged) pDriver->WindowStyleChanged(hWnd, p->m_dwStyle, p->m_dwExStyle);
+      if (bMoved || bSized) pDriver->WindowMoved(hWnd, p->m_rcWindow);
+      if (bNowVisible != bWasVisible) pDriver->WindowShown(hWnd, bNowVisible);
+      if ((uFlags & SWP_NOZORDER) == 0 && hWndInsertAfter != HWND_BOTTOM) pDriver->WindowRaised(hWnd);
+    }
+  }
+  if ((uFlags & SWP_NOREDRAW) == 0 && (bMoved || bSized || bFrameChanged || bNowVisible != bWasVisible ||
+                                       (uFlags & SWP_NOZORDER) == 0)) {
+    InvalidateAfterChange(p.get(), rcOld, bWasVisible);
+  } else if (bNowVisible && !bWasVisible) {
+    InvalidateAfterChange(p.get(), rcOld, bWasVisible);
+  }
+  if (bClientChanged) {
+    SendSize(p.get(), SIZE_RESTORED);
+    if (p->m_bDestroyed) return TRUE;
+  }
+  if (bMoved || rcOldInsets.left != p->m_rcInsets.left || rcOldInsets.top != p->m_rcInsets.top) {
+    SendMove(p.get());
+    if (p->m_bDestroyed) return TRUE;
+  }
+  if (p->IsTopLevel()) {
+    if (bWasVisible && !bNowVisible) {
+      LeaveActive(p.get());
+    } else if (!bWasVisible && bNowVisible && (uFlags & SWP_NOACTIVATE) == 0 &&
+               (p->m_dwStyle & WS_DISABLED) == 0) {
+      SetActiveWindow(hWnd);
+    }
+  } else if (bWasVisible && !bNowVisible) {
+    ThreadState& ts = CurrentThread();
+    if (ts.m_hFocus != nullptr && (ts.m_hFocus == hWnd || IsChild(hWnd, ts.m_hFocus)))
+      SetFocus(p->m_pParent->m_hWnd);
+  }
+  return TRUE;
+}
+
+BOOL ShowWindow(HWND hWnd, int nCmdShow) {
+  WindowRef p = LocalWindow(hWnd);
+  if (!p) return FALSE;
+  const BOOL bWasVisible = (p->m_dwStyle & WS_VISIBLE) != 0 ? TRUE : FALSE;
+  Driver* pDriver = CurrentDriver();
+  switch (nCmdShow) {
+    case SW_HIDE:
+      if (!bWasVisible) return FALSE;
+      CallProc(p.get(), WM_SHOWWINDOW, FALSE, 0);
+      if (p->m_bDestroyed) return TRUE;
+      SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return TRUE;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+      if (p->IsChild()) return bWasVisible;
+      if (!bWasVisible) {
+        CallProc(p.get(), WM_SHOWWINDOW, TRUE, 0);
+        if (p->m_bDestroyed) return FALSE;
+        SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
+                     SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (p->m_bDestroyed) return FALSE;
+      }
+      if (p->m_bMinimized) return bWasVisible;
+      p->m_bMinimized = true;
+      if (pDriver != nullptr) pDriver->WindowMinimized(hWnd, true);
+      LeaveActive(p.get());
+      if (!p->m_bDestroyed) SendSize(p.get(), SIZE_MINIMIZED);
+      return bWasVisible;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+    case SW_SHOWDEFAULT:
+    case SW_SHOWMAXIMIZED:
+    case SW_SHOW:
+    case SW_SHOWNA:
+    case SW_SHOWNOACTIVATE: {
+      const bool bActivate = nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE;
+      if (!bWasVisible) {
+        CallProc(p.get(), WM_SHOWWINDOW, TRUE, 0);
+        if (p->m_bDestroyed) return FALSE;
+        SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
+                     SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
+                         (bActivate && !p->m_bMinimized ? 0 : SWP_NOACTIVATE));
+        if (p->m_bDestroyed) return FALSE;
+      }
+      const bool bRestore = nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOWDEFAULT ||
+                            nCmdShow == SW_SHOWMAXIMIZED;
+      if (p->m_bMinimized && bRestore) {
+        p->m_bMinimized = false;
+        if (pDriver != nullptr) pDriver->WindowMinimized(hWnd, false);
+        SendSize(p.get(), SIZE_RESTORED);
+        if (p->m_bDestroyed) return bWasVisible;
+        RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        if (bActivate) SetActiveWindow(hWnd);
+      } else if (bWasVisible && bActivate && p->IsTopLevel() && !p->m_bMinimized) {
+        SetActiveWindow(hWnd);
+      }
+      return bWasVisible;
+    }
+    default:
+      return bWasVisible;
+  }
+}
+
+BOOL BringWindowToTop(HWND hWnd) {
+  return SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+HWND GetActiveWindow() { return CurrentThread().m_hActive; }
+
+HWND SetActiveWindow(HWND hWnd) {
+  ThreadState& ts = CurrentThread();
+  HWND hOld = ts.m_hActive;
+  if (hWnd != nullptr) {
+    WindowRef p = LocalWindow(hWnd);
+    if (!p) return nullptr;
+    hWnd = TopLevelOf(p.get())->m_hWnd;
+  }
+  if (hWnd == hOld) return hOld;
+  WindowRef pNew = Lookup(hWnd);
+  if (pNew && ((pNew->m_dwStyle & WS_DISABLED) != 0 || pNew->m_bDestroying)) return nullptr;
+  ts.m_hActive = hWnd;
+  if (WindowRef pOld = LocalWindow(hOld)) {
+    CallProc(pOld.get(), WM_NCACTIVATE, FALSE, 0);
+    if (!pOld->m_bDestroyed) CallProc(pOld.get(), WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hWnd));
+  }
+  if (pNew && !pNew->m_bDestroyed && ts.m_hActive == hWnd) {
+    {
+      std::lock_guard<std::mutex> lock(TableMutex());
+      RaiseTopLevelLocked(pNew.get());
+    }
+    if (Driver* pDriver = CurrentDriver()) pDriver->WindowRaised(hWnd);
+    CallProc(pNew.get(), WM_NCACTIVATE, TRUE, 0);
+    if (!pNew->m_bDestroyed)
+      CallProc(pNew.get(), WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(hOld));
+  }
+  return hOld;
+}
+
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+BOOL SetForegroundWindow(HWND hWnd) { return SetActiveWindow(hWnd) != nullptr || GetActiveWindow() == hWnd; }
+
+BOOL GetWindowRect(HWND hWnd, RECT* pRect) {
+  if (pRect == nullptr) return FALSE;
+  WindowRef p = Lookup(hWnd);
+  if (!p) return FALSE;
+  RECT rc = p->m_rcWindow;
+  if (p->IsChild()) {
+    const POINT pt = ClientOriginOnScreen(p->m_pParent);
+    rc.left += pt.x;
+    rc.right += pt.x;
+    rc.top += pt.y;
+    rc.bottom += pt.y;
+  }
+  *pRect = rc;
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hWnd, RECT* pRect) {
+  if (pRect == nullptr) return FALSE;
+  WindowRef p = Lookup(hWnd);
+  if (!p) return FALSE;
+  *pRect = p->ClientRect();
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND hWnd, POINT* pPoint) {
+  if (pPoint == nullptr) return FALSE;
+  WindowRef p = Lookup(hWnd);
+  if (!p) return FALSE;
+  const POINT pt = ClientOriginOnScreen(p.get());
+  pPoint->x += pt.x;
+  pPoint->y += pt.y;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND hWnd, POINT* pPoint) {
+  if (pPoint == nullptr) return FALSE;
+  WindowRef p = Lookup(hWnd);
+  if (!p) return FALSE;
+  const POINT pt = ClientOriginOnScreen(p.get());
+  pPoint->x -= pt.x;
+  pPoint->y -= pt.y;
+  return TRUE;
+}
+
+int MapWindowPoints(HWND hWndFrom, HWND hWndTo, POINT* pPoints, UINT nCount) {
+  POINT ptFrom{0, 0};
+  POINT ptTo{0, 0};
+  if (hWndFrom != nullptr && !ClientToScreen(hWndFrom, &ptFrom)) return 0;
+  if (hWndTo != nullptr && !ClientToScreen(hWndTo, &ptTo)) return 0;
+  const int dx = ptFrom.x - ptTo.x;
+  const int dy = ptFrom.y - ptTo.y;
+  for (UINT i = 0; pPoints != nullptr && i < nCount; ++i) {
+    pPoints[i].x += dx;
+    pPoints[i].y += dy;
+  }
+  return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
+}
+
+BOOL AdjustWindowRectEx(RECT* pRect, DWORD dwStyle, BOOL, DWORD dwExStyle) {
+  if (pRect == nullptr) return FALSE;
+  const RECT ins = FrameInsets(dwStyle, dwExStyle, (dwStyle & WS_CHILD) != 0);
+  pRect->left -= ins.left;
+  pRect->top -= ins.top;
+  pRect->right += ins.right;
+  pRect->bottom += ins.bottom;
+  return TRUE;
+}
+
+namespace core {
+namespace {
+
+// The deepest visible child of p (whose client holds ptClient) under the
+// point, or p itself. Disabled children are looked through.
+WindowObject* DeepestChildAt(WindowObject* p, POINT ptClient, bool bSkipDisabled) {
+  for (WindowObject* pKid : p->m_aChildren) {
+    if ((pKid->m_dwStyle & WS_VISIBLE) == 0 || pKid->m_bDestroyed) continue;
+    const RECT& rc = pKid->m_rcWindow;
+    if (ptClient.x < rc.left || ptClient.x >= rc.right || ptClient.y < rc.top || ptClient.y >= rc.bottom) continue;
+    if (bSkipDisabled && (pKid->m_dwStyle & WS_DISABLED) != 0) continue;
+    const POINT ptKid{ptClient.x - rc.left - pKid->m_rcInsets.left, ptClient.y - rc.top - pKid->m_rcInsets.top};
+    const RECT rcClient = pKid->ClientRect();
+    if (ptKid.x >= 0 && ptKid.y >= 0 && ptKid.x < rcClient.right && ptKid.y < rcClient.bottom)
+      return DeepestChildAt(pKid, ptKid, bSkipDisabled);
+    return pKid;
+  }
+  return p;
+}
+
+}  // namespace
+
+WindowObject* WindowAtScreenPoint(POINT pt, bool bSkipDisabled) {
+  WindowObject* pTop = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(TableMutex());
+    for (WindowObject* p : TopLevelsLocked()) {
+      if ((p->m_dwStyle & WS_VISIBLE) == 0 || p->m_bMinimized || p->m_bDestroyed) continue;
+      const RECT& rc = p->m_rcWindow;
+      if (pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom) {
+        pTop = p;
+        break;
+      }
+    }
+  }
+  if (pTop == nullptr) return nullptr;
+  const POINT ptClient{pt.x - pTop->m_rcWindow.left - pTop->m_rcInsets.left,
+                       pt.y - pTop->m_rcWindow.top - pTop->m_rcInsets.top};
+  const RECT rcClient = pTop->ClientRect();
+  if (ptClient.x < 0 || ptClient.y < 0 || ptClient.x >= rcClient.right || ptClient.y >= rcClient.bottom)
+    return pTop;
+  return DeepestChildAt(pTop, ptClient, bSkipDisabled);
+}
+
+}  // namespace core
+
+HWND WindowFromPoint(POINT ptScreen) {
+  WindowObject* p = WindowAtScreenPoint(ptScreen, true);
+  return p != nullptr ? p->m_hWnd : nullptr;
+}
+
+HWND ChildWindowFromPoint(HWND hWndParent, POINT ptClient) {
+  WindowRef p = Lookup(hWndParent);
+  if (!p) return nullptr;
+  const RECT rc = p->ClientRect();
+  if (ptClient.x < rc.left || ptClient.y < rc.top || ptClient.x >= rc.right || ptClient.y >= rc.bottom)
+    return nullptr;
+  for (WindowObject* pKid : p->m_aChildren) {
+    const RECT& r = pKid->m_rcWindow;
+    if (ptClient.x >= r.left && ptClient.x < r.right && ptClient.y >= r.top && ptClient.y < r.bottom)
+      return pKid->m_hWnd;
+  }
+  return hWndParent;
+}
