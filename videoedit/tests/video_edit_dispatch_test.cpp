@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/system/paths.h"
 #include "videoedit/tests/editor_fixture.h"
 
 namespace videoedit_test {
@@ -136,8 +137,11 @@ TEST_F(DispatchTest, MediaOfTheWrongKindOrUnreadableIsRefused) {
   EXPECT_TRUE(AddVideo(Fixture("ramp.mkv"), 0, 1));
   EXPECT_TRUE(AddAudio(Fixture("loud.avi"), 0, 1));  // a video's sound is sound
   EXPECT_TRUE(AddOverlay(Fixture("overlay.png"), 0, 0, 0, 1));
-  // "字幕.png" in GBK.
-  EXPECT_TRUE(AddOverlay(Fixture("\xD7\xD6\xC4\xBB.png"), 0, 0, 0, 1));
+  // "Z:\...\字幕.png", the way a program names it: Windows style, GBK.
+  const std::string chineseName = ToWindowsPath(Fixture("\xE5\xAD\x97\xE5\xB9\x95.png").c_str());
+  ASSERT_NE(chineseName.find("\\\xD7\xD6\xC4\xBB.png"), std::string::npos);
+  EXPECT_TRUE(AddOverlay(chineseName, 0, 0, 0, 1));
+  EXPECT_TRUE(AddVideo(ToWindowsPath(Fixture("green.bmp").c_str()), 0, 1));
   EXPECT_FALSE(Editor().Project().IsIncomplete());
 
   struct Bad {
