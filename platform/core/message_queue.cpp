@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/core/core_state.h"
+#include "platform/core/foreign_windows.h"
 #include "platform/core/input.h"
 #include "platform/core/virtual_keys.h"
 #include "platform/core/window.h"
@@ -308,6 +309,10 @@ DWORD GetMessagePos() {
 
 BOOL PostMessageA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (hWnd == nullptr) return PostThreadMessageA(GetCurrentThreadId(), uMsg, wParam, lParam);
+  if (IsForeignHandle(hWnd)) {
+    ForeignWindows* pForeign = CurrentForeignWindows(false);
+    return pForeign != nullptr ? pForeign->PostToForeign(hWnd, uMsg, wParam, lParam) : FALSE;
+  }
   const DWORD nTime = static_cast<DWORD>(ClockMs());
   const DWORD nThread = CurrentThread().m_nThreadId;  // not under the table lock: it may create the thread state
   POINT pt{0, 0};
@@ -351,6 +356,10 @@ void PostQuitMessage(int nExitCode) {
 }
 
 LRESULT SendMessageA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (IsForeignHandle(hWnd)) {
+    ForeignWindows* pForeign = CurrentForeignWindows(false);
+    return pForeign != nullptr ? pForeign->SendToForeign(hWnd, uMsg, wParam, lParam) : 0;
+  }
   WindowRef p = Lookup(hWnd);
   if (!p || p->m_bDestroyed) return 0;
   ThreadState& ts = CurrentThread();
@@ -400,6 +409,19 @@ UINT RegisterWindowMessageA(LPCSTR pszName) {
   r.m_map.emplace(std::move(strKey), n);
   return n;
 }
+
+namespace core {
+bool GetRegisteredMessageName(UINT uMsg, std::string* pstrName) {
+  RegisteredMessages& r = Registered();
+  std::lock_guard<std::mutex> lock(r.m_mutex);
+  for (const auto& [strName, n] : r.m_map) {
+    if (n != uMsg) continue;
+    if (pstrName != nullptr) *pstrName = strName;
+    return true;
+  }
+  return false;
+}
+}  // namespace core
 
 DWORD GetCurrentThreadId() { return CurrentThread().m_nThreadId; }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/core_state.h"
+#include "platform/core/foreign_windows.h"
 #include "platform/core/input.h"
 #include "platform/core/message_queue.h"
 #include "platform/core/paint.h"
@@ -497,7 +498,12 @@ int GetClassNameA(HWND hWnd, LPSTR pszBuffer, int nMax) {
 }
 
 HWND FindWindowA(LPCSTR pszClassName, LPCSTR pszWindowName) {
-  return FindWindowExA(nullptr, nullptr, pszClassName, pszWindowName);
+  HWND hWnd = FindWindowExA(nullptr, nullptr, pszClassName, pszWindowName);
+  // By title alone, the windows of other programs count too.
+  if (hWnd == nullptr && pszClassName == nullptr && pszWindowName != nullptr) {
+    if (ForeignWindows* pForeign = CurrentForeignWindows(true)) hWnd = pForeign->FindForeignWindow(pszWindowName);
+  }
+  return hWnd;
 }
 
 HWND FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR pszClassName, LPCSTR pszWindowName) {

@@ -10,6 +10,7 @@
 
 #include "platform/core/message_queue.h"
 #include "platform/core/window.h"
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/png_writer.h"
 
 // Referenced by the link options of this folder; see deps.cmake.
@@ -113,8 +114,11 @@ SIZE HeadlessDriver::ScreenSize() {
 }
 
 void HeadlessDriver::SetScreenSize(int nWidth, int nHeight) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_size = SIZE{nWidth, nHeight};
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_size = SIZE{nWidth, nHeight};
+  }
+  ::SetScreenSize(nWidth, nHeight);
 }
 
 void HeadlessDriver::WindowCreated(HWND hWnd, const RECT&, DWORD, DWORD) {

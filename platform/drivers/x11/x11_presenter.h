@@ -1,0 +1,56 @@
+// Puts a window's surface pixels on its X window, only the rectangles that
+// changed. Surfaces are 0x00RRGGBB words, which is the layout of the usual
+// 24-bit TrueColor visual: then XPutImage sends them straight from the
+// surface, or, for large areas and when the server offers MIT-SHM, they go
+// through a shared memory segment (XShmPutImage) without a copy through the
+// socket. Other visuals convert pixel by pixel.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/base/win_types.h"
+#include "platform/gdi/surface.h"
+
+namespace x11 {
+
+class Presenter {
+ public:
+  Presenter(Display* pDisplay, int nScreen);
+  ~Presenter();
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  // Rectangles in surface coordinates; those outside the surface are cut.
+  void Put(Drawable drawable, const Surface& surface, const std::vector<RECT>& aRects);
+  bool UsesShm() const { return m_bShm; }
+  bool IsDirectFormat() const { return m_bDirect; }
+  // Rectangles of at least this many pixels go through shared memory.
+  void SetShmThreshold(size_t nPixels) { m_nShmThreshold = nPixels; }
+  // Turns shared memory off (tests compare both paths).
+  void DisableShm();
+
+ private:
+  void PutDirect(Drawable drawable, const Surface& surface, const RECT& rc);
+  bool PutShm(Drawable drawable, const Surface& surface, const std::vector<RECT>& aRects);
+  void PutConverted(Drawable drawable, const Surface& surface, const RECT& rc);
+  bool EnsureSegment(size_t nBytes);
+  void ReleaseSegment();
+  void InitImageHeader(XImage* pImage, int nWidth, int nHeight, int nStride, char* pData) const;
+
+  Display* m_pDisplay;
+  Visual* m_pVisual;
+  int m_nDepth;
+  GC m_gc;
+  bool m_bDirect = false;
+  bool m_bShm = false;
+  size_t m_nShmThreshold = 16384;
+  XShmSegmentInfo m_shm{};
+  size_t m_nShmBytes = 0;
+  bool m_bShmInFlight = false;  // the server may still read the segment
+};
+
+}  // namespace x11

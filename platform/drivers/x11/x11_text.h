@@ -1,0 +1,22 @@
+// Text between the platform's GBK byte strings and what X11 carries:
+// UTF-8 titles and typed text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/base/win_types.h"
+
+namespace x11 {
+
+// Empty when the text does not convert.
+std::string GbkToUtf8(const std::string& strGbk);
+std::string Utf8ToGbk(const std::string& strUtf8);
+// Each character of UTF-8 text as the platform's character code: a single
+// byte, or lead byte << 8 | trail byte for a double-byte GBK character.
+// Characters GBK lacks are left out.
+std::vector<UINT> Utf8ToGbkChars(const std::string& strUtf8);
+// Latin-1 (the STRING type of old title properties) to UTF-8.
+std::string Latin1ToUtf8(const std::string& strLatin1);
+
+}  // namespace x11
