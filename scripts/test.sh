@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: in the normal
 # build and in the AddressSanitizer + UndefinedBehaviorSanitizer build (which
-# also runs the fuzz targets for a short while).
+# also runs the fuzz targets for a short while). Each test run has a private
+# virtual X server (scripts/with-xvfb.sh), ended with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,14 +14,14 @@ echo "== normal build =="
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 normal_status=0
-(cd build && ctest --output-on-failure -j"$jobs" --timeout 600) || normal_status=$?
+(cd build && bash ../scripts/with-xvfb.sh ctest --output-on-failure -j"$jobs" --timeout 600) || normal_status=$?
 
 echo "== sanitizer build (ASan + UBSan) =="
 CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPL_SANITIZE=ON -DPL_FUZZ=ON \
   -DPL_BENCHMARKS=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 asan_status=0
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" --timeout 900) || asan_status=$?
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 bash ../scripts/with-xvfb.sh ctest --output-on-failure -j"$jobs" --timeout 900) || asan_status=$?
 
 if [ "$normal_status" -ne 0 ]; then
   echo "The normal build's tests failed (see above)." >&2

@@ -11,8 +11,9 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 if ! command -v Xvfb >/dev/null 2>&1; then
+  # 77: "skipped", for test runners that know it.
   echo "with-xvfb: Xvfb is not installed (scripts/install-deps.sh installs it)" >&2
-  exit 1
+  exit 77
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/with-xvfb.XXXXXX")

@@ -371,6 +371,8 @@ bool CVideoEditComponent::ExportVideo(const std::string& path) {
   settings.nFpsNum = fpsNum;
   settings.nFpsDen = fpsDen;
   DisplaySar(m_nFrameWidth, m_nFrameHeight, &settings.nSarNum, &settings.nSarDen);
+  settings.nOutputWidth = m_nOutputWidth;
+  settings.nOutputHeight = m_nOutputHeight;
   std::string error;
   std::unique_ptr<MltTimeline> timeline = MltTimeline::Build(m_project, settings, &error);
   if (!timeline) return FailExport(error.empty() ? "cannot build the timeline" : error, file);

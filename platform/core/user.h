@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/clock.h"
+#include "platform/core/dialog.h"
 #include "platform/core/input.h"
 #include "platform/core/message_queue.h"
 #include "platform/core/messages.h"

@@ -89,6 +89,7 @@ HeadlessDriver::HeadlessDriver() {
   m_nManualMs = m_nFreeBaseMs;
   m_nLocalEpochMs = RealLocalEpochMs();
   m_nLocalAnchorMs = m_nFreeBaseMs;
+  m_nExitBaseMs = m_nFreeBaseMs;
   if (const char* psz = std::getenv("PLATFORM_SNAPSHOT_DIR")) m_strSnapshotDir = psz;
   if (const char* psz = std::getenv("PLATFORM_HEADLESS_EXIT_AFTER_MS")) {
     const long n = std::strtol(psz, nullptr, 10);
@@ -192,7 +193,7 @@ void HeadlessDriver::WaitForEvents(int nTimeoutMs) {
       std::int64_t nWait = nTimeoutMs;
       if (m_nExitAfterMs >= 0 && !m_bExitSent) {
         const std::int64_t nLeft =
-            static_cast<std::int64_t>(m_nFreeBaseMs) + m_nExitAfterMs - static_cast<std::int64_t>(NowMsLocked());
+            static_cast<std::int64_t>(m_nExitBaseMs) + m_nExitAfterMs - static_cast<std::int64_t>(NowMsLocked());
         if (nLeft <= 0) {
           m_bExitSent = true;
           lock.unlock();
@@ -341,6 +342,18 @@ void HeadlessDriver::WriteSnapshots() {
   for (const auto& [h, info] : aWindows) {
     if (const Surface* pSurface = core::GetWindowSurface(h)) Snapshot(info, *pSurface);
   }
+}
+
+void HeadlessDriver::SetSnapshotDir(const char* pszDir) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_strSnapshotDir = pszDir != nullptr ? pszDir : "";
+}
+
+void HeadlessDriver::SetExitAfterMs(std::int64_t nMs) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_nExitAfterMs = nMs;
+  m_bExitSent = false;
+  m_nExitBaseMs = NowMsLocked();
 }
 
 void HeadlessDriver::Shutdown() {

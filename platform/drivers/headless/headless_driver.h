@@ -65,6 +65,10 @@ class HeadlessDriver final : public core::Driver {
   // with a forgotten modal loop fails instead of hanging.
   void SetStallLimitMs(int nMs);
   int PresentCount() const;
+  // As PLATFORM_SNAPSHOT_DIR and PLATFORM_HEADLESS_EXIT_AFTER_MS (-1: never)
+  // set them; the exit time counts from this call.
+  void SetSnapshotDir(const char* pszDir);
+  void SetExitAfterMs(std::int64_t nMs);
   // Writes snapshots of the windows still there (as at program end).
   void WriteSnapshots();
 
@@ -93,6 +97,7 @@ class HeadlessDriver final : public core::Driver {
   std::string m_strSnapshotDir;
   int m_nSnapshot = 0;
   std::int64_t m_nExitAfterMs = -1;
+  std::uint64_t m_nExitBaseMs = 0;
   bool m_bExitSent = false;
   bool m_bShutDown = false;
 };

@@ -105,7 +105,7 @@ void X11Driver::DispatchEvent(XEvent& ev) {
       return;
     }
     case DestroyNotify:
-      m_pMessaging->HandleDestroy(ev.xdestroywindow.window);
+      m_pMessaging->HandleDestroy(ev.xdestroywindow.window, ev.xdestroywindow.serial);
       return;
     case MappingNotify:
       XRefreshKeyboardMapping(&ev.xmapping);

@@ -97,10 +97,6 @@ bool Messaging::IsPlatformWindow(Window window) {
   Atom type = None;
   const bool bOurs = !ReadProperty(m_pDisplay, window, m_atoms.m_plWindow, XA_CARDINAL, 4, &type).empty();
   m_host.WakeReader();
-  if (!bOurs) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_watched.erase(window);
-  }
   return bOurs;
 }
 
@@ -169,12 +165,12 @@ Window Messaging::ReplyWindow() {
 }
 
 void Messaging::Watch(Window window) {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_watched.insert(window).second) return;
-  }
   // DestroyNotify tells a waiting sender that its receiver is gone. The
-  // mask is this program's own selection on that window.
+  // mask is this program's own selection on that window. Selected again
+  // each time: the id may name a new window since, and the events of the
+  // old one still on their way must not count for it.
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_watched[window] = NextRequest(m_pDisplay);
   XSelectInput(m_pDisplay, window, StructureNotifyMask);
 }
 
@@ -215,7 +211,7 @@ LRESULT Messaging::Send(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     nSequence = m_nNextSequence;
     m_nNextSequence = (m_nNextSequence + 1) & kSequenceMask;
     if (m_nNextSequence == 0) m_nNextSequence = 1;
-    m_pending[nSequence] = Pending{target, false, false, 0};
+    m_pending[nSequence] = Pending{target, nSerial, false, false, 0};
     nTimeoutMs = m_nSendTimeoutMs;
   }
   XEvent ev{};
@@ -310,12 +306,15 @@ bool Messaging::HandleClientMessage(const XClientMessageEvent& ev) {
   return true;
 }
 
-void Messaging::HandleDestroy(Window window) {
+void Messaging::HandleDestroy(Window window, unsigned long nSerial) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_watched.erase(window) == 0) return;
+    auto it = m_watched.find(window);
+    // Before this program watched the window under this id: an old one.
+    if (it == m_watched.end() || static_cast<long>(nSerial - it->second) < 0) return;
+    m_watched.erase(it);
     for (auto& [n, p] : m_pending)
-      if (p.m_target == window) p.m_bGone = true;
+      if (p.m_target == window && static_cast<long>(nSerial - p.m_nSerial) >= 0) p.m_bGone = true;
   }
   m_cv.notify_all();
 }

@@ -24,7 +24,6 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 
 #include "platform/base/win_types.h"
@@ -62,11 +61,14 @@ class Messaging {
 
   // Events on the reading thread: true when the message was one of ours.
   bool HandleClientMessage(const XClientMessageEvent& ev);
-  void HandleDestroy(Window window);
+  // nSerial: the event's serial (of the last request the server had
+  // processed for this program).
+  void HandleDestroy(Window window, unsigned long nSerial);
 
  private:
   struct Pending {
     Window m_target = None;
+    unsigned long m_nSerial = 0;  // of the first request of the send
     bool m_bDone = false;
     bool m_bGone = false;  // the target window was destroyed
     LRESULT m_lResult = 0;
@@ -86,7 +88,7 @@ class Messaging {
   std::condition_variable m_cv;
   std::map<unsigned, Pending> m_pending;
   unsigned m_nNextSequence = 1;
-  std::set<Window> m_watched;
+  std::map<Window, unsigned long> m_watched;  // since the request with this serial
   std::map<UINT, Atom> m_atomOfMessage;
   std::map<Atom, UINT> m_messageOfAtom;
   Window m_replyWindow = None;

@@ -161,6 +161,49 @@ TEST_F(X11DriverTest, StylesDecideDecorationsTaskbarAndType) {
   EXPECT_EQ(aMotif[2], 0);
 }
 
+// The program icon goes to _NET_WM_ICON as ARGB rows; the mask's white is
+// transparent.
+TEST_F(X11DriverTest, ProgramIconBecomesNetWmIcon) {
+  HWND h = Create(UniqueTitle("icon"), WS_POPUP, WS_EX_APPWINDOW, RECT{0, 0, 30, 30});
+  const std::uint32_t aColor[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456};
+  const std::uint32_t aMask[4] = {0x000000, 0xFFFFFF, 0x000000, 0x000000};
+  ICONINFO info{TRUE, 0, 0, CreateBitmap(2, 2, 1, 32, aMask), CreateBitmap(2, 2, 1, 32, aColor)};
+  HICON hIcon = CreateIconIndirect(&info);
+  ASSERT_NE(hIcon, nullptr);
+  SendMessageA(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
+  RunFor(10);
+  std::vector<std::uint32_t> a;  // 32 bits on the wire
+  for (long n : LongsOf(m_pDriver->XWindowOf(h), ObserverAtom("_NET_WM_ICON"), XA_CARDINAL))
+    a.push_back(static_cast<std::uint32_t>(n));
+  EXPECT_EQ(a, (std::vector<std::uint32_t>{2, 2, 0xFFFF0000u, 0, 0xFF0000FFu, 0xFF123456u}));
+  DestroyWindow(h);
+  DestroyIcon(hIcon);
+  DeleteObject(info.hbmMask);
+  DeleteObject(info.hbmColor);
+}
+
+// Minimizing asks the window manager to iconify (ICCCM WM_CHANGE_STATE to
+// the root, which the test watches as a window manager would).
+TEST_F(X11DriverTest, MinimizeAsksTheWindowManagerToIconify) {
+  XSelectInput(m_pObserver, DefaultRootWindow(m_pObserver), SubstructureNotifyMask);
+  XSync(m_pObserver, False);
+  HWND h = Create(UniqueTitle("minimize"), WS_POPUP | WS_VISIBLE, WS_EX_APPWINDOW, RECT{10, 10, 90, 70});
+  ASSERT_TRUE(WaitViewable(h));
+  const Window w = m_pDriver->XWindowOf(h);
+  ShowWindow(h, SW_MINIMIZE);
+  bool bAsked = false;
+  EXPECT_TRUE(RunUntil([&] {
+    while (XPending(m_pObserver) > 0) {
+      XEvent ev;
+      XNextEvent(m_pObserver, &ev);
+      if (ev.type == ClientMessage && ev.xclient.window == w &&
+          ev.xclient.message_type == ObserverAtom("WM_CHANGE_STATE") && ev.xclient.data.l[0] == IconicState)
+        bAsked = true;
+    }
+    return bAsked;
+  }));
+}
+
 TEST_F(X11DriverTest, ZeroSizedWindowIsOneByOneAndNeverMapped) {
   HWND h = Create(UniqueTitle("zero"), WS_POPUP | WS_VISIBLE, 0, RECT{0, 0, 0, 0});
   ASSERT_NE(h, nullptr);

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The X11 driver end to end, on the display named by DISPLAY (CTest runs it
+# under scripts/with-xvfb.sh, a private Xvfb without a window manager):
+#   run_e2e.sh WINDOW_PROGRAM PEER_PROGRAM
+# 1. a window appears with its title, centred, without decorations;
+# 2. its screenshot (xwd) equals the headless driver's picture of the same paint;
+# 3. xdotool clicks and typing (ASCII and a Chinese character) arrive;
+# 4. a popup opens, a click chooses an item, a click outside closes it;
+# 5. two processes exchange posted and sent messages both ways (one of them
+#    hidden) and a send to the vanished one returns.
+# Exit 77 (skipped) when there is no display or a tool is missing.
+set -euo pipefail
+
+win=$1
+peer=$2
+if [ -z "${DISPLAY:-}" ]; then
+  echo "x11 e2e: no DISPLAY; skipped"
+  exit 77
+fi
+for tool in xdotool xprop xwd; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "x11 e2e: $tool is missing; skipped"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/x11-e2e.XXXXXX")
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "x11 e2e: FAILED: $*" >&2
+  if [ -f "$work/log" ]; then
+    echo "--- the window's log:" >&2
+    cat "$work/log" >&2
+  fi
+  exit 1
+}
+
+# Waits until the log holds a line at least n times (default once).
+wait_log() {
+  local line=$1 n=${2:-1}
+  for _ in $(seq 1 200); do
+    if [ "$(grep -cx -- "$line" "$work/log" 2>/dev/null || true)" -ge "$n" ]; then return 0; fi
+    sleep 0.05
+  done
+  fail "the window never logged '$line' ($n times)"
+}
+
+tag=$$
+title="e2e-window-$tag"
+
+echo "== a window appears with its title"
+"$win" window "$title" "$work/log" &
+pids+=($!)
+win_pid=$!
+wid=$(timeout 10 xdotool search --sync --name "^$title\$" | head -n1) || fail "no window titled $title"
+xprop -id "$wid" _NET_WM_NAME | grep -qF "\"$title\"" || fail "_NET_WM_NAME is not the title"
+xprop -id "$wid" WM_NAME | grep -qF "\"$title\"" || fail "WM_NAME is not the title"
+# No decorations: the Motif hints' third field is 0.
+xprop -id "$wid" _MOTIF_WM_HINTS | grep -q "= 0x2, 0x0, 0x0," || fail "decorations were not turned off"
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+geometry=$(xdotool getwindowgeometry "$wid")
+echo "$geometry" | grep -q "Position: $(((screen_w - 180) / 2)),$(((screen_h - 110) / 2))" ||
+  fail "the window is not centred: $geometry"
+wait_log painted
+
+echo "== the screen shows the headless driver's picture"
+sleep 0.2
+xwd -id "$wid" -silent >"$work/shot.xwd"
+"$win" picture "$work/picture.ppm" || fail "no headless picture"
+"$win" compare "$work/shot.xwd" "$work/picture.ppm" || fail "the screenshot differs from the headless picture"
+if [ -n "${X11_E2E_KEEP:-}" ]; then
+  "$win" png "$work/shot.xwd" "$X11_E2E_KEEP/x11_e2e_window.png"
+fi
+
+echo "== clicks and typing arrive"
+xdotool mousemove --window "$wid" 30 40 click 1
+wait_log "down 30 40"
+xdotool type --delay 30 "ab"
+wait_log "char 97"
+wait_log "char 98"
+# "中" is D6 D0 in GBK: two WM_CHAR bytes.
+xdotool type --delay 30 $'\xe4\xb8\xad'
+wait_log "char 214"
+wait_log "char 208"
+
+echo "== a popup opens and chooses"
+xdotool mousemove --window "$wid" 20 20 click 3
+wait_log popup-open
+# The popup's top left is at the click; its second item lies 20 to 40 below.
+xdotool mousemove --window "$wid" 30 48 click 1
+wait_log "command 101"
+xdotool mousemove --window "$wid" 20 20 click 3
+wait_log popup-open 2
+xdotool mousemove 3 3 click 1
+wait_log popup-cancel
+
+echo "== typing q ends the program"
+xdotool mousemove --window "$wid" 60 20 click 1
+xdotool type q
+for _ in $(seq 1 100); do
+  if ! kill -0 "$win_pid" 2>/dev/null; then break; fi
+  sleep 0.05
+done
+kill -0 "$win_pid" 2>/dev/null && fail "the window program did not end"
+wait "$win_pid" || fail "the window program failed"
+
+echo "== two programs exchange messages"
+"$peer" child "$tag" >"$work/child.out" 2>&1 &
+child_pid=$!
+pids+=($child_pid)
+"$peer" host "$tag" >"$work/host.out" 2>&1 &
+host_pid=$!
+pids+=($host_pid)
+child_status=0
+host_status=0
+wait "$child_pid" || child_status=$?
+wait "$host_pid" || host_status=$?
+cat "$work/child.out" "$work/host.out"
+[ "$child_status" -eq 0 ] || fail "the child failed: $(cat "$work/child.out")"
+[ "$host_status" -eq 0 ] || fail "the host failed: $(cat "$work/host.out")"
+
+echo "x11 e2e: all passed"

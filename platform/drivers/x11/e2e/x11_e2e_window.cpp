@@ -1,0 +1,354 @@
+// End-to-end test program: one window on the real display, driven from
+// outside by xdotool.
+//
+//   x11_e2e_window window TITLE LOG   shows the window (centred), logs its
+//                                     input to LOG; 'q' typed ends it
+//   x11_e2e_window picture OUT.ppm    paints the same window on the headless
+//                                     driver and writes its pixels
+//   x11_e2e_window compare SHOT.xwd OUT.ppm
+//                                     exit 0 when the screenshot (xwd -id)
+//                                     equals the picture pixel for pixel
+//   x11_e2e_window png SHOT.xwd OUT.png  converts a screenshot for viewing
+//
+// The log has one line per event: "painted", "down X Y" (left press, client
+// coordinates), "char N" (each WM_CHAR byte), "command N" (a popup item
+// chosen), "popup-cancel", "popup-open".
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/driver.h"
+#include "platform/core/user.h"
+#include "platform/drivers/headless/headless_driver.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/png_writer.h"
+#include "platform/gdi/surface.h"
+
+namespace {
+
+constexpr int kWidth = 180;
+constexpr int kHeight = 110;
+constexpr int kPopupItem = 20;
+
+FILE* g_pLog = nullptr;
+HWND g_hMain = nullptr;
+HWND g_hPopup = nullptr;
+
+void LogLine(const std::string& str) {
+  if (g_pLog == nullptr) return;
+  std::fprintf(g_pLog, "%s\n", str.c_str());
+  std::fflush(g_pLog);
+}
+
+// The picture both drivers show: fills, lines and text in the two sizes of
+// "宋体".
+void PaintPicture(HDC hdc) {
+  RECT rc{0, 0, kWidth, kHeight};
+  HBRUSH hbr = CreateSolidBrush(RGB(250, 240, 200));
+  FillRect(hdc, &rc, hbr);
+  DeleteObject(hbr);
+  for (int i = 0; i < 8; ++i) {
+    HBRUSH hbrBar = CreateSolidBrush(RGB(30 * i, 240 - 30 * i, 90 + 20 * i));
+    RECT rcBar{8 + 20 * i, 78, 8 + 20 * i + 14, 102};
+    FillRect(hdc, &rcBar, hbrBar);
+    DeleteObject(hbrBar);
+  }
+  HPEN hPen = CreatePen(PS_SOLID, 1, RGB(0, 0, 160));
+  HGDIOBJ hOldPen = SelectObject(hdc, hPen);
+  MoveToEx(hdc, 4, 70, nullptr);
+  LineTo(hdc, 176, 70);
+  SelectObject(hdc, hOldPen);
+  DeleteObject(hPen);
+  HFONT hBig = CreateFontA(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "\xCB\xCE\xCC\xE5");    // "宋体"
+  HFONT hSmall = CreateFontA(12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "\xCB\xCE\xCC\xE5");  // "宋体"
+  HGDIOBJ hOld = SelectObject(hdc, hBig);
+  SetTextColor(hdc, RGB(160, 0, 0));
+  TextOutA(hdc, 6, 6, "\xD0\xC2\xBE\xC9\xBD\xDA\xC6\xF8\xC8\xD5\xC0\xFA", 12);  // "新旧节气日历"
+  SelectObject(hdc, hSmall);
+  SetTextColor(hdc, RGB(0, 0, 0));
+  SetBkColor(hdc, RGB(200, 220, 255));
+  TextOutA(hdc, 6, 30, "x11 e2e 12:34:56", 16);
+  SetBkMode(hdc, TRANSPARENT);
+  TextOutA(hdc, 6, 48, "\xC7\xE5\xC3\xF7 abc", 8);  // "清明 abc"
+  SelectObject(hdc, hOld);
+  DeleteObject(hBig);
+  DeleteObject(hSmall);
+}
+
+LRESULT PopupProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  switch (uMsg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC hdc = BeginPaint(hWnd, &ps);
+      for (int i = 0; i < 3; ++i) {
+        RECT rc{0, i * kPopupItem, 80, (i + 1) * kPopupItem};
+        HBRUSH hbr = CreateSolidBrush(i % 2 == 0 ? RGB(255, 255, 255) : RGB(230, 230, 230));
+        FillRect(hdc, &rc, hbr);
+        DeleteObject(hbr);
+        const std::string strItem = "item " + std::to_string(i + 1);
+        TextOutA(hdc, 4, i * kPopupItem + 4, strItem.c_str(), static_cast<int>(strItem.size()));
+      }
+      EndPaint(hWnd, &ps);
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      // With the capture every press comes here, inside or not.
+      const int x = static_cast<short>(LOWORD(lParam));
+      const int y = static_cast<short>(HIWORD(lParam));
+      RECT rc;
+      GetClientRect(hWnd, &rc);
+      if (x >= 0 && y >= 0 && x < rc.right && y < rc.bottom) {
+        LogLine("command " + std::to_string(100 + y / kPopupItem));
+      } else {
+        LogLine("popup-cancel");
+      }
+      DestroyWindow(hWnd);
+      return 0;
+    }
+    case WM_CANCELMODE:
+      LogLine("popup-cancel");
+      DestroyWindow(hWnd);
+      return 0;
+    case WM_DESTROY:
+      g_hPopup = nullptr;
+      ReleaseCapture();
+      return 0;
+    default:
+      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+  }
+}
+
+LRESULT MainProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  switch (uMsg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC hdc = BeginPaint(hWnd, &ps);
+      PaintPicture(hdc);
+      EndPaint(hWnd, &ps);
+      LogLine("painted");
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      LogLine("down " + std::to_string(static_cast<short>(LOWORD(lParam))) + " " +
+              std::to_string(static_cast<short>(HIWORD(lParam))));
+      return 0;
+    case WM_RBUTTONDOWN: {
+      if (g_hPopup != nullptr) return 0;
+      POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ClientToScreen(hWnd, &pt);
+      g_hPopup = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "E2EPopup", "", WS_POPUP | WS_VISIBLE, pt.x,
+                                 pt.y, 80, 3 * kPopupItem, hWnd, nullptr, nullptr, nullptr);
+      if (g_hPopup != nullptr) {
+        SetCapture(g_hPopup);
+        LogLine("popup-open");
+      }
+      return 0;
+    }
+    case WM_CHAR:
+      LogLine("char " + std::to_string(wParam & 0xFF));
+      if (wParam == 'q') DestroyWindow(hWnd);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+  }
+}
+
+void RegisterClasses() {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = MainProc;
+  wc.lpszClassName = "E2EMain";
+  RegisterClassA(&wc);
+  wc.lpfnWndProc = PopupProc;
+  wc.lpszClassName = "E2EPopup";
+  RegisterClassA(&wc);
+}
+
+// Centred on the screen by the program itself, as dialogs are: without a
+// window manager nothing else places it.
+HWND CreateMain(const char* pszTitle) {
+  HWND hWnd = CreateWindowExA(WS_EX_APPWINDOW, "E2EMain", pszTitle, WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
+                              nullptr, nullptr, nullptr);
+  if (hWnd == nullptr) return nullptr;
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
+  SetWindowPos(hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(hWnd, SW_SHOW);
+  return hWnd;
+}
+
+int RunWindow(const char* pszTitle, const char* pszLog) {
+  g_pLog = std::fopen(pszLog, "w");
+  if (g_pLog == nullptr) return 2;
+  RegisterClasses();
+  g_hMain = CreateMain(pszTitle);
+  if (g_hMain == nullptr) return 2;
+  // A safety net: the test script ends it with 'q'.
+  SetTimer(g_hMain, 1, 30000, [](HWND hWnd, UINT, UINT_PTR, DWORD) { DestroyWindow(hWnd); });
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  std::fclose(g_pLog);
+  return 0;
+}
+
+// ---- Pictures ----------------------------------------------------------------
+
+bool WritePpm(const Surface& s, const char* pszPath) {
+  std::ofstream out(pszPath, std::ios::binary);
+  out << "P6\n" << s.m_nWidth << " " << s.m_nHeight << "\n255\n";
+  for (int y = 0; y < s.m_nHeight; ++y) {
+    for (int x = 0; x < s.m_nWidth; ++x) {
+      const std::uint32_t px = s.At(x, y);
+      const char rgb[3] = {static_cast<char>((px >> 16) & 0xFF), static_cast<char>((px >> 8) & 0xFF),
+                           static_cast<char>(px & 0xFF)};
+      out.write(rgb, 3);
+    }
+  }
+  return static_cast<bool>(out);
+}
+
+bool ReadFile(const char* pszPath, std::vector<unsigned char>* pBytes) {
+  std::ifstream in(pszPath, std::ios::binary);
+  if (!in) return false;
+  pBytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool ReadPpm(const char* pszPath, Surface* pOut) {
+  std::vector<unsigned char> a;
+  if (!ReadFile(pszPath, &a)) return false;
+  int nWidth = 0;
+  int nHeight = 0;
+  int nMax = 0;
+  int nUsed = 0;
+  if (std::sscanf(reinterpret_cast<const char*>(a.data()), "P6 %d %d %d%n", &nWidth, &nHeight, &nMax, &nUsed) != 3)
+    return false;
+  const size_t nStart = static_cast<size_t>(nUsed) + 1;
+  if (nWidth <= 0 || nHeight <= 0 || a.size() < nStart + static_cast<size_t>(nWidth) * nHeight * 3) return false;
+  pOut->Resize(nWidth, nHeight);
+  for (int y = 0; y < nHeight; ++y)
+    for (int x = 0; x < nWidth; ++x) {
+      const unsigned char* p = &a[nStart + (static_cast<size_t>(y) * nWidth + x) * 3];
+      pOut->Set(x, y, static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2]);
+    }
+  return true;
+}
+
+// An XWD file (xwd -id): a big-endian header, a colour table, then the
+// pixels of a 32-bit TrueColor image.
+bool ReadXwd(const char* pszPath, Surface* pOut) {
+  std::vector<unsigned char> a;
+  if (!ReadFile(pszPath, &a) || a.size() < 100) return false;
+  auto Field = [&](int n) {
+    const unsigned char* p = &a[static_cast<size_t>(n) * 4];
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+  };
+  const std::uint32_t nHeader = Field(0);
+  const int nWidth = static_cast<int>(Field(4));
+  const int nHeight = static_cast<int>(Field(5));
+  const std::uint32_t nByteOrder = Field(7);
+  const std::uint32_t nBits = Field(11);
+  const std::uint32_t nLine = Field(12);
+  const std::uint32_t aMasks[3] = {Field(14), Field(15), Field(16)};
+  const std::uint32_t nColors = Field(19);
+  if (nBits != 32 || nWidth <= 0 || nHeight <= 0) return false;
+  const size_t nStart = nHeader + static_cast<size_t>(nColors) * 12;
+  if (a.size() < nStart + static_cast<size_t>(nLine) * nHeight) return false;
+  pOut->Resize(nWidth, nHeight);
+  for (int y = 0; y < nHeight; ++y)
+    for (int x = 0; x < nWidth; ++x) {
+      const unsigned char* p = &a[nStart + static_cast<size_t>(y) * nLine + static_cast<size_t>(x) * 4];
+      const std::uint32_t v = nByteOrder == 0 ? (static_cast<std::uint32_t>(p[3]) << 24 |
+                                                  static_cast<std::uint32_t>(p[2]) << 16 |
+                                                  static_cast<std::uint32_t>(p[1]) << 8 | p[0])
+                                              : (static_cast<std::uint32_t>(p[0]) << 24 |
+                                                  static_cast<std::uint32_t>(p[1]) << 16 |
+                                                  static_cast<std::uint32_t>(p[2]) << 8 | p[3]);
+      std::uint32_t px = 0;
+      for (int c = 0; c < 3; ++c) {
+        std::uint32_t m = aMasks[c];
+        std::uint32_t n = v & m;
+        while (m != 0 && (m & 1) == 0) {
+          m >>= 1;
+          n >>= 1;
+        }
+        px = px << 8 | (n & 0xFF);
+      }
+      pOut->Set(x, y, px);
+    }
+  return true;
+}
+
+int RunPicture(const char* pszOut) {
+  core::SetDriver(std::make_unique<HeadlessDriver>());
+  RegisterClasses();
+  g_hMain = CreateMain("picture");
+  if (g_hMain == nullptr) return 2;
+  UpdateWindow(g_hMain);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  const Surface* pSurface = core::GetWindowSurface(g_hMain);
+  if (pSurface == nullptr || !WritePpm(*pSurface, pszOut)) return 2;
+  return 0;
+}
+
+int RunCompare(const char* pszXwd, const char* pszPpm) {
+  Surface shot;
+  Surface picture;
+  if (!ReadXwd(pszXwd, &shot) || !ReadPpm(pszPpm, &picture)) {
+    std::fprintf(stderr, "compare: cannot read the pictures\n");
+    return 2;
+  }
+  if (shot.m_nWidth != picture.m_nWidth || shot.m_nHeight != picture.m_nHeight) {
+    std::fprintf(stderr, "compare: sizes differ: %dx%d and %dx%d\n", shot.m_nWidth, shot.m_nHeight,
+                 picture.m_nWidth, picture.m_nHeight);
+    return 1;
+  }
+  int nWrong = 0;
+  int nFirstX = -1;
+  int nFirstY = -1;
+  for (int y = 0; y < shot.m_nHeight; ++y)
+    for (int x = 0; x < shot.m_nWidth; ++x)
+      if ((shot.At(x, y) & 0xFFFFFF) != (picture.At(x, y) & 0xFFFFFF)) {
+        if (nWrong++ == 0) {
+          nFirstX = x;
+          nFirstY = y;
+        }
+      }
+  if (nWrong != 0) {
+    std::fprintf(stderr, "compare: %d pixels differ, the first at (%d, %d): %06X on screen, %06X wanted\n", nWrong,
+                 nFirstX, nFirstY, shot.At(nFirstX, nFirstY) & 0xFFFFFF, picture.At(nFirstX, nFirstY) & 0xFFFFFF);
+    return 1;
+  }
+  return 0;
+}
+
+int RunPng(const char* pszXwd, const char* pszPng) {
+  Surface shot;
+  if (!ReadXwd(pszXwd, &shot)) return 2;
+  return WritePng(shot, pszPng) ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string strMode = argc > 1 ? argv[1] : "";
+  if (strMode == "window" && argc == 4) return RunWindow(argv[2], argv[3]);
+  if (strMode == "picture" && argc == 3) return RunPicture(argv[2]);
+  if (strMode == "compare" && argc == 4) return RunCompare(argv[2], argv[3]);
+  if (strMode == "png" && argc == 4) return RunPng(argv[2], argv[3]);
+  std::fprintf(stderr,
+               "usage: %s window TITLE LOG | picture OUT.ppm | compare SHOT.xwd OUT.ppm | png SHOT.xwd OUT.png\n",
+               argv[0]);
+  return 2;
+}
