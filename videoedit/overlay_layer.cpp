@@ -15,7 +15,9 @@ uint8_t ToY(int r, int g, int b) { return static_cast<uint8_t>(((66 * r + 129 * 
 uint8_t ToU(int r, int g, int b) { return static_cast<uint8_t>(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128); }
 uint8_t ToV(int r, int g, int b) { return static_cast<uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128); }
 
-uint8_t Mix(int dst, int src, int alpha) { return static_cast<uint8_t>((src * alpha + dst * (255 - alpha) + 127) / 255); }
+uint8_t Mix(int dst, int src, int alpha) {
+  return static_cast<uint8_t>((src * alpha + dst * (255 - alpha) + 127) / 255);
+}
 
 // The part of a w x h picture at (x, y) that lies on a width x height image:
 // picture columns [c0, c1) and rows [r0, r1).

@@ -84,7 +84,8 @@ class EditorTest : public ::testing::Test {
   }
 
   bool AddVideo(const std::string& path, double start, double end) {
-    return Call(DISPID_VE_AddVideo, {VariantFromBstr(path), VariantFromR8(start), VariantFromR8(end), VariantFromI2(0)});
+    return Call(DISPID_VE_AddVideo,
+                {VariantFromBstr(path), VariantFromR8(start), VariantFromR8(end), VariantFromI2(0)});
   }
   bool AddBgVideo(const std::string& path, double start, double end) {
     return Call(DISPID_VE_AddBgVideo,

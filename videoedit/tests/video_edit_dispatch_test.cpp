@@ -70,7 +70,8 @@ TEST_F(DispatchTest, MethodsRefuseWrongArgumentCountsAndTypesWithoutEffect) {
       {DISPID_VE_AddEffect, {VariantFromI2(1), VariantFromR8(0), VariantFromR8(1)}},
       {DISPID_VE_AddBgAudio, {VariantFromBstr(Fixture("tone440.mp3")), VariantFromR8(0), VariantFromR8(1)}},
       {DISPID_VE_AddVideoEx,
-       {VariantFromBstr(clip), VariantFromR8(0), VariantFromR8(1), VariantFromI2(0), VariantFromI2(1), VariantFromR8(1)}},
+       {VariantFromBstr(clip), VariantFromR8(0), VariantFromR8(1), VariantFromI2(0), VariantFromI2(1),
+        VariantFromR8(1)}},
       {DISPID_VE_AddOverlayPicture,
        {VariantFromBstr(Fixture("overlay.png")), VariantFromI4(0), VariantFromI4(0), VariantFromR8(0), VariantFromR8(1),
         VariantFromBool(FALSE)}},
@@ -218,6 +219,19 @@ TEST_F(DispatchTest, UnwritableOutputAndEmptyProjectFailWithOneFinish) {
   }
   DrainFor(std::chrono::milliseconds(100));
   EXPECT_EQ(m_nFinished, 4);
+}
+
+TEST_F(DispatchTest, AnOutputThatIsAnInputIsRefusedAndLeftAlone) {
+  TempDir dir;
+  const std::string copy = dir.File("green.bmp");
+  ASSERT_TRUE(Capture("cp " + Fixture("green.bmp") + " " + copy + " && echo ok").find("ok") != std::string::npos);
+  const int64_t size = FileSize(copy);
+  ASSERT_TRUE(AddVideo(copy, 0.0, 0.4));
+  EXPECT_FALSE(Export(dir.Path() + "/./green.bmp"));
+  EXPECT_EQ(FileSize(copy), size);
+  DrainFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(m_nFinished, 1);
+  EXPECT_TRUE(Editor().LastExportFailed());
 }
 
 TEST_F(DispatchTest, AStopBeforeTheOwedFinishCancelsIt) {

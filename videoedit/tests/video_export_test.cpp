@@ -339,7 +339,8 @@ TEST_F(ExportTest, OverlaysAtTheEdgesAndAScaledOutput) {
 TEST_F(ExportTest, ACommaDecimalLocaleChangesNoTime) {
   SkipWhenSanitized();
   TempDir dir;
-  const std::string made = Capture("localedef -i de_DE -f UTF-8 " + dir.File("de_DE.UTF-8") + " >/dev/null 2>&1 && echo ok");
+  const std::string made =
+      Capture("localedef -i de_DE -f UTF-8 " + dir.File("de_DE.UTF-8") + " >/dev/null 2>&1 && echo ok");
   if (made.find("ok") == std::string::npos) GTEST_SKIP() << "cannot make a German locale here";
   setenv("LOCPATH", dir.Path().c_str(), 1);
   if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "German locale not usable";
