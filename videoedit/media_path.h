@@ -6,12 +6,9 @@
 
 namespace videoedit {
 
-// The UTF-8 file-system path of a GBK Windows-style path (drive and
-// backslashes translated by the platform's path rules). FALSE for empty
-// text or text that is not valid GBK.
+// The file-system path of a GBK Windows-style path, by the platform's path
+// rules (drives, separators, GBK -> UTF-8). FALSE for empty text, text with
+// a NUL byte, or a path the platform cannot place.
 bool MediaPathFromBstr(const std::string& gbkPath, std::string* utf8Path);
-
-// GBK text to UTF-8; FALSE for invalid GBK.
-bool GbkToUtf8(const std::string& gbk, std::string* utf8);
 
 }  // namespace videoedit

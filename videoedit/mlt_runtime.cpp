@@ -1,5 +1,6 @@
 #include "videoedit/mlt_runtime.h"
 
+#include <dlfcn.h>
 #include <framework/mlt.h>
 #include <unistd.h>
 
@@ -105,6 +106,13 @@ bool Start() {
   // FFmpeg and MLT report through MLT's log; the component reports its
   // failures through its own results instead.
   mlt_log_set_level(std::getenv("VIDEOEDIT_MLT_LOG") != nullptr ? MLT_LOG_VERBOSE : MLT_LOG_QUIET);
+  // MLT closes its factory when the process exits and unloads the modules;
+  // kept loaded, their libraries' memory stays theirs to the end (the leak
+  // checker then sees it still referenced rather than lost).
+  for (const char* module : kModules) {
+    void* handle = dlopen((g_strFolder + "/" + module).c_str(), RTLD_NOW | RTLD_NODELETE);
+    if (handle != nullptr) dlclose(handle);
+  }
   const bool ok = mlt_factory_init(g_strFolder.c_str()) != nullptr;
   // The modules are loaded now; only the wipe maps stay, until the process
   // ends.

@@ -1,7 +1,6 @@
 #include "videoedit/mlt_timeline.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 
 #include "videoedit/media_probe.h"
@@ -11,30 +10,11 @@ namespace videoedit {
 
 namespace {
 
-// Track layout, bottom to top.
-constexpr int kBlackTrack = 0;
-constexpr int kBackgroundTrack = 1;
-constexpr int kMainTrack = 2;
-constexpr int kAudioTrack = 3;
-constexpr int kBgAudioTrack = 4;
-constexpr int kFirstOverlayTrack = 5;
+constexpr int kPictureTrack = 0;
 
 // MLT's "hide" on a track: 1 hides its pictures, 2 its sound.
 constexpr int kHidePictures = 1;
 constexpr int kHideSound = 2;
-
-// Composite geometry "x y w h" in frame pixels, formatted without locale.
-std::string Geometry(int x, int y, int w, int h) {
-  std::string out;
-  char buffer[16];
-  for (int value : {x, y, w, h}) {
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    (void)ec;
-    if (!out.empty()) out.push_back(' ');
-    out.append(buffer, end);
-  }
-  return out;
-}
 
 // Producers report lengths near INT_MAX for files without an end (single
 // pictures read by FFmpeg); those behave as stills.
@@ -43,11 +23,14 @@ bool HasNoEnd(int64_t length) { return length <= 0 || length >= INT_MAX / 2; }
 }  // namespace
 
 MltTimeline::~MltTimeline() {
-  // The tractor holds references to the playlists and transitions, the
-  // playlists to the clips' cuts; closing in this order frees everything.
+  // The tractor holds references to the playlists, transitions and the
+  // overlay filter, the playlists to the clips' cuts; closing in this order
+  // frees everything. The overlay layer goes after its filter.
   if (m_tractor != nullptr) mlt_tractor_close(m_tractor);
+  if (m_overlayFilter != nullptr) mlt_filter_close(m_overlayFilter);
   for (mlt_playlist p : m_playlists) mlt_playlist_close(p);
   for (mlt_producer p : m_producers) mlt_producer_close(p);
+  m_pOverlays.reset();
   if (m_profile != nullptr) mlt_profile_close(m_profile);
 }
 
@@ -71,7 +54,7 @@ std::unique_ptr<MltTimeline> MltTimeline::Build(const VideoProject& project, con
   p->display_aspect_den = settings.nHeight * settings.nSarDen;
   p->colorspace = 601;
   p->is_explicit = 1;
-  if (!timeline->BuildGraph(project, error)) return nullptr;
+  if (!timeline->BuildGraph(project, settings.nOutputWidth, settings.nOutputHeight, error)) return nullptr;
   return timeline;
 }
 
@@ -83,92 +66,114 @@ mlt_playlist MltTimeline::NewPlaylist(int hide) {
   mlt_playlist playlist = mlt_playlist_new(m_profile);
   if (playlist == nullptr) return nullptr;
   m_playlists.push_back(playlist);
-  mlt_properties_set_int(MLT_PLAYLIST_PROPERTIES(playlist), "hide", hide);
+  if (hide != 0) mlt_properties_set_int(MLT_PLAYLIST_PROPERTIES(playlist), "hide", hide);
   return playlist;
 }
 
-mlt_producer MltTimeline::OpenClip(const Clip& clip, std::string* error) {
+mlt_producer MltTimeline::OpenClip(const Clip& clip, bool sound, std::string* error) {
   // Through the loader, so that the normalising filters (scaling, pixel
   // format, resampling) are attached.
-  const std::string resource = ProducerResource(clip.strPath, clip.kind);
+  const std::string resource = ProducerResource(clip.strPath, sound ? MediaKind::kAudio : clip.kind);
   mlt_producer producer = mlt_factory_producer(m_profile, nullptr, resource.c_str());
   if (producer == nullptr) {
     if (error != nullptr) *error = "cannot open " + clip.strPath;
     return nullptr;
   }
   m_producers.push_back(producer);
-  // Clips fill the whole frame whatever their own shape.
-  mlt_properties_set_int(MLT_PRODUCER_PROPERTIES(producer), "distort", 1);
+  mlt_properties props = MLT_PRODUCER_PROPERTIES(producer);
+  if (sound) {
+    mlt_properties_set_int(props, "video_index", -1);
+  } else {
+    // Pictures fill the whole frame whatever their own shape; a video
+    // clip's own sound is not part of the project's.
+    mlt_properties_set_int(props, "distort", 1);
+    if (clip.kind == MediaKind::kVideo) mlt_properties_set_int(props, "audio_index", -1);
+    // Still pictures ignore "distort": they are told instead that their
+    // pixels have the shape that makes them exactly as wide as the frame.
+    const int w = mlt_properties_get_int(props, "meta.media.width");
+    const int h = mlt_properties_get_int(props, "meta.media.height");
+    if (clip.kind == MediaKind::kStill && w > 0 && h > 0) {
+      const double frameAspect = static_cast<double>(m_profile->width) * m_profile->sample_aspect_num /
+                                 (static_cast<double>(m_profile->height) * m_profile->sample_aspect_den);
+      mlt_properties_set_double(props, "force_aspect_ratio", frameAspect * h / w);
+    }
+  }
   return producer;
 }
 
-bool MltTimeline::AddVideoTrack(const std::vector<Clip>& clips, int trackIndex, bool sound, std::string* error) {
-  mlt_playlist playlist = NewPlaylist(sound ? kHidePictures : kHideSound);
-  if (playlist == nullptr) return false;
-  std::vector<mlt_producer> producers;
-  std::vector<int64_t> lengths;
+bool MltTimeline::OpenClips(const std::vector<Clip>& clips, bool sound, std::vector<mlt_producer>* producers,
+                            std::vector<int64_t>* lengths, std::string* error) {
   for (const Clip& clip : clips) {
-    Clip source = clip;
-    // Sound comes from FFmpeg even for files whose pictures would not.
-    if (sound) source.kind = MediaKind::kAudio;
-    mlt_producer producer = OpenClip(source, error);
+    mlt_producer producer = OpenClip(clip, sound, error);
     if (producer == nullptr) return false;
-    const int64_t length = source.kind == MediaKind::kStill ? 0 : mlt_producer_get_length(producer);
-    producers.push_back(producer);
-    lengths.push_back(HasNoEnd(length) ? 0 : length);
+    const int64_t length = (!sound && clip.kind == MediaKind::kStill) ? 0 : mlt_producer_get_length(producer);
+    producers->push_back(producer);
+    lengths->push_back(HasNoEnd(length) ? 0 : length);
+  }
+  return true;
+}
+
+void MltTimeline::SetNeededLength(mlt_producer producer, int64_t frames) {
+  // A still (or a producer without an end) must reach the furthest frame it
+  // shows; MLT's default would end it after 15000.
+  const int64_t current = mlt_producer_get_length(producer);
+  if (!HasNoEnd(current) && current >= frames) return;
+  mlt_properties_set_int(MLT_PRODUCER_PROPERTIES(producer), "length", static_cast<int>(frames));
+  mlt_producer_set_in_and_out(producer, 0, static_cast<mlt_position>(frames - 1));
+}
+
+bool MltTimeline::AddPictureTracks(const VideoProject& project, int* nextTrack, std::string* error) {
+  std::vector<mlt_producer> mainProducers;
+  std::vector<mlt_producer> bgProducers;
+  std::vector<int64_t> mainLengths;
+  std::vector<int64_t> bgLengths;
+  if (!OpenClips(project.Clips(TrackId::kMain), false, &mainProducers, &mainLengths, error) ||
+      !OpenClips(project.Clips(TrackId::kBackground), false, &bgProducers, &bgLengths, error)) {
+    return false;
   }
   const double fps = Fps();
-  const std::vector<Segment> plan = PlanTrack(clips, lengths, fps);
-  // A still (or a producer without an end) must be long enough for the
-  // furthest frame it shows; MLT's default would end it after 15000.
-  for (size_t i = 0; i < producers.size(); ++i) {
-    if (lengths[i] != 0) continue;
-    int64_t needed = 1;
-    for (const Segment& s : plan) {
-      if (s.nClip == static_cast<int>(i)) needed = std::max(needed, s.nSourceIn + (s.nEnd - s.nBegin));
-    }
-    mlt_properties props = MLT_PRODUCER_PROPERTIES(producers[i]);
-    mlt_properties_set_int(props, "length", static_cast<int>(needed));
-    mlt_producer_set_in_and_out(producers[i], 0, static_cast<mlt_position>(needed - 1));
-  }
-  for (const Segment& s : plan) {
-    const mlt_position frames = static_cast<mlt_position>(s.nEnd - s.nBegin);
-    if (s.nClip < 0) {
-      mlt_playlist_blank(playlist, frames - 1);
-    } else {
-      const mlt_position in = static_cast<mlt_position>(s.nSourceIn);
-      mlt_playlist_append_io(playlist, producers[static_cast<size_t>(s.nClip)], in, in + frames - 1);
-    }
-  }
-  return mlt_tractor_set_track(m_tractor, MLT_PLAYLIST_PRODUCER(playlist), trackIndex) == 0;
-}
+  const PicturePlan plan =
+      PlanPictures(PlanTrack(project.Clips(TrackId::kMain), mainLengths, fps),
+                   PlanTrack(project.Clips(TrackId::kBackground), bgLengths, fps), project.Effects(), fps, m_nFrames);
 
-bool MltTimeline::PlantComposite(int bTrack, int64_t in, int64_t out, const char* geometry, bool fullFrame) {
-  mlt_transition t = mlt_factory_transition(m_profile, "composite", nullptr);
-  if (t == nullptr) return false;
-  mlt_properties props = MLT_TRANSITION_PROPERTIES(t);
-  mlt_properties_set(props, "geometry", geometry);
-  mlt_properties_set_int(props, "progressive", 1);
-  if (fullFrame) {
-    mlt_properties_set_int(props, "distort", 1);
-  } else {
-    // Unscaled: a picture that fits its rectangle is drawn at its own size.
-    mlt_properties_set_int(props, "fill", 0);
-  }
-  mlt_transition_set_in_and_out(t, static_cast<mlt_position>(in), static_cast<mlt_position>(out));
-  const int rc = mlt_field_plant_transition(mlt_tractor_field(m_tractor), t, kBlackTrack, bTrack);
-  mlt_transition_close(t);  // the field keeps its own reference
-  return rc == 0;
-}
-
-bool MltTimeline::PlantBlends(const VideoProject& project) {
-  const std::string full = Geometry(0, 0, m_profile->width, m_profile->height);
-  for (const Blend& b : PlanBlends(project.Effects(), Fps(), m_nFrames)) {
-    if (b.nEffect == kEffectCut) {
-      if (!PlantComposite(kMainTrack, b.nBegin, b.nEnd - 1, full.c_str(), true)) return false;
-      continue;
+  auto producerOf = [&](const PictureSegment& s) -> mlt_producer {
+    if (s.source == PictureSource::kMain) return mainProducers[static_cast<size_t>(s.nClip)];
+    if (s.source == PictureSource::kBackground) return bgProducers[static_cast<size_t>(s.nClip)];
+    return m_black;
+  };
+  // Stills are as long as the furthest frame they show.
+  for (const auto* track : {&plan.base, &plan.effects}) {
+    for (const PictureSegment& s : *track) {
+      if (s.source == PictureSource::kBlack) continue;
+      const std::vector<int64_t>& lengths = s.source == PictureSource::kMain ? mainLengths : bgLengths;
+      if (lengths[static_cast<size_t>(s.nClip)] == 0) SetNeededLength(producerOf(s), s.nSourceIn + (s.nEnd - s.nBegin));
     }
-    // The main track replaces the background over the effect's span.
+  }
+  auto fill = [&](mlt_playlist playlist, const std::vector<PictureSegment>& segments, bool gapsBlack) {
+    for (const PictureSegment& s : segments) {
+      const mlt_position frames = static_cast<mlt_position>(s.nEnd - s.nBegin);
+      if (s.source == PictureSource::kBlack && !gapsBlack) {
+        mlt_playlist_blank(playlist, frames - 1);
+      } else {
+        const mlt_position in = static_cast<mlt_position>(s.source == PictureSource::kBlack ? 0 : s.nSourceIn);
+        mlt_playlist_append_io(playlist, producerOf(s), in, in + frames - 1);
+      }
+    }
+  };
+  // Track 0: its sound is the silence the sound tracks are mixed into.
+  mlt_playlist base = NewPlaylist(0);
+  if (base == nullptr) return false;
+  fill(base, plan.base, true);
+  if (mlt_tractor_set_track(m_tractor, MLT_PLAYLIST_PRODUCER(base), kPictureTrack) != 0) return false;
+  if (plan.blends.empty()) return true;
+
+  const int effectTrack = (*nextTrack)++;
+  mlt_playlist effects = NewPlaylist(kHideSound);
+  if (effects == nullptr) return false;
+  fill(effects, plan.effects, false);
+  if (mlt_tractor_set_track(m_tractor, MLT_PLAYLIST_PRODUCER(effects), effectTrack) != 0) return false;
+  for (const Blend& b : plan.blends) {
+    // A dissolve without a map, a wipe with its ramp.
     mlt_transition t = mlt_factory_transition(m_profile, "luma", nullptr);
     if (t == nullptr) return false;
     mlt_properties props = MLT_TRANSITION_PROPERTIES(t);
@@ -176,14 +181,32 @@ bool MltTimeline::PlantBlends(const VideoProject& project) {
     if (!map.empty()) mlt_properties_set(props, "resource", map.c_str());
     mlt_properties_set_int(props, "progressive", 1);
     mlt_transition_set_in_and_out(t, static_cast<mlt_position>(b.nBegin), static_cast<mlt_position>(b.nEnd - 1));
-    const int rc = mlt_field_plant_transition(mlt_tractor_field(m_tractor), t, kBlackTrack, kMainTrack);
-    mlt_transition_close(t);
+    const int rc = mlt_field_plant_transition(mlt_tractor_field(m_tractor), t, kPictureTrack, effectTrack);
+    mlt_transition_close(t);  // the field keeps its own reference
     if (rc != 0) return false;
   }
   return true;
 }
 
-bool MltTimeline::PlantMix(int bTrack) {
+bool MltTimeline::AddSoundTrack(const std::vector<Clip>& clips, int track, std::string* error) {
+  std::vector<mlt_producer> producers;
+  std::vector<int64_t> lengths;
+  if (!OpenClips(clips, true, &producers, &lengths, error)) return false;
+  mlt_playlist playlist = NewPlaylist(kHidePictures);
+  if (playlist == nullptr) return false;
+  const std::vector<Segment> plan = PlanTrack(clips, lengths, Fps());
+  for (const Segment& s : plan) {
+    const mlt_position frames = static_cast<mlt_position>(s.nEnd - s.nBegin);
+    if (s.nClip < 0) {
+      mlt_playlist_blank(playlist, frames - 1);
+      continue;
+    }
+    mlt_producer producer = producers[static_cast<size_t>(s.nClip)];
+    if (lengths[static_cast<size_t>(s.nClip)] == 0) SetNeededLength(producer, s.nSourceIn + frames);
+    const mlt_position in = static_cast<mlt_position>(s.nSourceIn);
+    mlt_playlist_append_io(playlist, producer, in, in + frames - 1);
+  }
+  if (mlt_tractor_set_track(m_tractor, MLT_PLAYLIST_PRODUCER(playlist), track) != 0) return false;
   mlt_transition t = mlt_factory_transition(m_profile, "mix", nullptr);
   if (t == nullptr) return false;
   mlt_properties props = MLT_TRANSITION_PROPERTIES(t);
@@ -191,64 +214,12 @@ bool MltTimeline::PlantMix(int bTrack) {
   // Plain addition keeps each track's level.
   mlt_properties_set_int(props, "sum", 1);
   mlt_transition_set_in_and_out(t, 0, static_cast<mlt_position>(m_nFrames - 1));
-  const int rc = mlt_field_plant_transition(mlt_tractor_field(m_tractor), t, kBlackTrack, bTrack);
+  const int rc = mlt_field_plant_transition(mlt_tractor_field(m_tractor), t, kPictureTrack, track);
   mlt_transition_close(t);
   return rc == 0;
 }
 
-bool MltTimeline::AddOverlayTracks(const VideoProject& project, int firstTrack, std::string* error) {
-  int trackCount = 0;
-  const std::vector<OverlayPlacement> placements = PlanOverlays(project.Overlays(), Fps(), &trackCount);
-  struct Entry {
-    mlt_producer producer;
-    int64_t nBegin;
-    int64_t nEnd;
-  };
-  std::vector<std::vector<Entry>> tracks(static_cast<size_t>(trackCount));
-  for (const OverlayPlacement& pl : placements) {
-    const Overlay& o = project.Overlays()[static_cast<size_t>(pl.nOverlay)];
-    const std::string resource = ProducerResource(o.strPath, MediaKind::kStill);
-    mlt_producer producer = mlt_factory_producer(m_profile, nullptr, resource.c_str());
-    if (producer == nullptr) {
-      if (error != nullptr) *error = "cannot open " + o.strPath;
-      return false;
-    }
-    m_producers.push_back(producer);
-    mlt_properties props = MLT_PRODUCER_PROPERTIES(producer);
-    const int64_t frames = pl.nEnd - pl.nBegin;
-    mlt_properties_set_int(props, "length", static_cast<int>(frames));
-    mlt_producer_set_in_and_out(producer, 0, static_cast<mlt_position>(frames - 1));
-    // Its pixels have the frame's shape, so that composite draws it 1:1.
-    mlt_properties_set_double(props, "force_aspect_ratio",
-                              static_cast<double>(m_profile->sample_aspect_num) / m_profile->sample_aspect_den);
-    tracks[static_cast<size_t>(pl.nTrack)].push_back(Entry{producer, pl.nBegin, pl.nEnd});
-  }
-  for (size_t t = 0; t < tracks.size(); ++t) {
-    mlt_playlist playlist = NewPlaylist(kHideSound);
-    if (playlist == nullptr) return false;
-    std::sort(tracks[t].begin(), tracks[t].end(), [](const Entry& a, const Entry& b) { return a.nBegin < b.nBegin; });
-    int64_t pos = 0;
-    for (const Entry& e : tracks[t]) {
-      if (e.nBegin > pos) mlt_playlist_blank(playlist, static_cast<mlt_position>(e.nBegin - pos - 1));
-      mlt_playlist_append_io(playlist, e.producer, 0, static_cast<mlt_position>(e.nEnd - e.nBegin - 1));
-      pos = e.nEnd;
-    }
-    if (mlt_tractor_set_track(m_tractor, MLT_PLAYLIST_PRODUCER(playlist), firstTrack + static_cast<int>(t)) != 0) {
-      return false;
-    }
-  }
-  // One composite per overlay, planted in the order they were added so that
-  // a later overlay lies on top of an earlier one.
-  for (size_t i = 0; i < placements.size(); ++i) {
-    const OverlayPlacement& pl = placements[i];
-    const Overlay& o = project.Overlays()[static_cast<size_t>(pl.nOverlay)];
-    const std::string geometry = Geometry(o.nX, o.nY, o.nWidth, o.nHeight);
-    if (!PlantComposite(firstTrack + pl.nTrack, pl.nBegin, pl.nEnd - 1, geometry.c_str(), false)) return false;
-  }
-  return true;
-}
-
-bool MltTimeline::BuildGraph(const VideoProject& project, std::string* error) {
+bool MltTimeline::BuildGraph(const VideoProject& project, int outputWidth, int outputHeight, std::string* error) {
   m_nFrames = project.LengthFrames(Fps());
   if (m_nFrames <= 0) {
     if (error != nullptr) *error = "the project is empty";
@@ -256,32 +227,35 @@ bool MltTimeline::BuildGraph(const VideoProject& project, std::string* error) {
   }
   m_tractor = mlt_tractor_new();
   if (m_tractor == nullptr) return false;
-  // Track 0: black pictures and silence under everything, for the whole
-  // length, so that gaps are black and silent.
-  mlt_producer black = mlt_factory_producer(m_profile, nullptr, "color:black");
-  if (black == nullptr) {
-    if (error != nullptr) *error = "cannot make the black track";
+  // Black and silent, for the gaps.
+  m_black = mlt_factory_producer(m_profile, nullptr, "color:black");
+  if (m_black == nullptr) {
+    if (error != nullptr) *error = "cannot make the black picture";
     return false;
   }
-  m_producers.push_back(black);
-  mlt_properties_set_int(MLT_PRODUCER_PROPERTIES(black), "length", static_cast<int>(m_nFrames));
-  mlt_producer_set_in_and_out(black, 0, static_cast<mlt_position>(m_nFrames - 1));
-  if (mlt_tractor_set_track(m_tractor, black, kBlackTrack) != 0) return false;
+  m_producers.push_back(m_black);
+  SetNeededLength(m_black, m_nFrames);
 
-  if (!AddVideoTrack(project.Clips(TrackId::kBackground), kBackgroundTrack, false, error) ||
-      !AddVideoTrack(project.Clips(TrackId::kMain), kMainTrack, false, error) ||
-      !AddVideoTrack(project.Clips(TrackId::kAudio), kAudioTrack, true, error) ||
-      !AddVideoTrack(project.Clips(TrackId::kBgAudio), kBgAudioTrack, true, error)) {
-    if (error != nullptr && error->empty()) *error = "cannot build the tracks";
+  int nextTrack = kPictureTrack + 1;
+  if (!AddPictureTracks(project, &nextTrack, error)) {
+    if (error != nullptr && error->empty()) *error = "cannot build the picture tracks";
     return false;
   }
-  const std::string full = Geometry(0, 0, m_profile->width, m_profile->height);
-  bool ok = PlantComposite(kBackgroundTrack, 0, m_nFrames - 1, full.c_str(), true) && PlantBlends(project) &&
-            PlantMix(kAudioTrack) && PlantMix(kBgAudioTrack);
-  if (ok) ok = AddOverlayTracks(project, kFirstOverlayTrack, error);
-  if (!ok) {
-    if (error != nullptr && error->empty()) *error = "cannot build the transitions";
-    return false;
+  for (TrackId id : {TrackId::kAudio, TrackId::kBgAudio}) {
+    if (project.Clips(id).empty()) continue;
+    if (!AddSoundTrack(project.Clips(id), nextTrack++, error)) {
+      if (error != nullptr && error->empty()) *error = "cannot build the sound tracks";
+      return false;
+    }
+  }
+  m_pOverlays = std::make_unique<OverlayLayer>();
+  if (!m_pOverlays->Load(project, m_profile, outputWidth, outputHeight, error)) return false;
+  if (!m_pOverlays->IsEmpty()) {
+    m_overlayFilter = m_pOverlays->NewFilter();
+    if (m_overlayFilter == nullptr || mlt_service_attach(MLT_TRACTOR_SERVICE(m_tractor), m_overlayFilter) != 0) {
+      if (error != nullptr) *error = "cannot attach the overlays";
+      return false;
+    }
   }
   mlt_producer_set_in_and_out(MLT_TRACTOR_PRODUCER(m_tractor), 0, static_cast<mlt_position>(m_nFrames - 1));
   return true;

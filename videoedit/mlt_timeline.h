@@ -1,9 +1,13 @@
-// Builds the MLT graph that renders a project: a tractor whose track 0 is
-// black and silent for the whole length, the background and main video
-// tracks, the two audio tracks and the overlay tracks above, every track
-// brought down onto track 0 by its own transitions (composite for pictures,
-// luma for dissolves and wipes, mix for sound). Owns every MLT object it
-// makes and closes them in its destructor. Needs a live MltRuntimeRef.
+// Builds the MLT graph that renders a project. Track 0 carries the
+// pictures: the main track's clips, the background's where the main track
+// has none, black in the gaps (clips fill the frame, so nothing under a
+// main clip would show). Over an effect's span the main clip lies on an
+// effect track above, and a luma transition brings it down onto track 0.
+// The audio tracks are mixed down onto track 0 by mix transitions, and one
+// filter on the tractor draws the overlay pictures. Every track reaches the
+// output through a transition onto track 0, the one MLT outputs. Owns every
+// MLT object it makes and closes them in its destructor. Needs a live
+// MltRuntimeRef.
 #pragma once
 
 #include <framework/mlt.h>
@@ -13,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "videoedit/overlay_layer.h"
 #include "videoedit/video_project.h"
 
 namespace videoedit {
@@ -24,6 +29,8 @@ struct TimelineSettings {
   int nFpsDen = 1;
   int nSarNum = 1;   // sample (pixel) aspect ratio
   int nSarDen = 1;
+  int nOutputWidth = 352;  // the encoded frame (overlays scale with it)
+  int nOutputHeight = 288;
 };
 
 class MltTimeline {
@@ -43,19 +50,22 @@ class MltTimeline {
 
  private:
   MltTimeline() = default;
-  bool BuildGraph(const VideoProject& project, std::string* error);
-  mlt_producer OpenClip(const Clip& clip, std::string* error);
-  bool AddVideoTrack(const std::vector<Clip>& clips, int trackIndex, bool sound, std::string* error);
-  bool AddOverlayTracks(const VideoProject& project, int firstTrack, std::string* error);
-  bool PlantComposite(int bTrack, int64_t in, int64_t out, const char* geometry, bool fullFrame);
-  bool PlantBlends(const VideoProject& project);
-  bool PlantMix(int bTrack);
+  bool BuildGraph(const VideoProject& project, int outputWidth, int outputHeight, std::string* error);
+  mlt_producer OpenClip(const Clip& clip, bool sound, std::string* error);
+  bool OpenClips(const std::vector<Clip>& clips, bool sound, std::vector<mlt_producer>* producers,
+                 std::vector<int64_t>* lengths, std::string* error);
+  void SetNeededLength(mlt_producer producer, int64_t frames);
+  bool AddPictureTracks(const VideoProject& project, int* nextTrack, std::string* error);
+  bool AddSoundTrack(const std::vector<Clip>& clips, int track, std::string* error);
   mlt_playlist NewPlaylist(int hide);
 
   mlt_profile m_profile = nullptr;
   mlt_tractor m_tractor = nullptr;
+  mlt_producer m_black = nullptr;
   std::vector<mlt_producer> m_producers;  // clips, each cut into playlists
   std::vector<mlt_playlist> m_playlists;
+  std::unique_ptr<OverlayLayer> m_pOverlays;
+  mlt_filter m_overlayFilter = nullptr;
   int64_t m_nFrames = 0;
 };
 

@@ -39,7 +39,8 @@ bool IsMpegFrameRate(int num, int den) {
     int num;
     int den;
   };
-  static const Rate kRates[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}, {50, 1}, {60000, 1001}, {60, 1}};
+  static const Rate kRates[] = {{24000, 1001}, {24, 1}, {25, 1},       {30000, 1001},
+                                {30, 1},       {50, 1}, {60000, 1001}, {60, 1}};
   if (den <= 0) return false;
   for (const Rate& r : kRates) {
     if (static_cast<long long>(num) * r.den == static_cast<long long>(r.num) * den) return true;

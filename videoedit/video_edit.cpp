@@ -1,6 +1,7 @@
 #include "videoedit/video_edit.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -68,6 +69,26 @@ const std::vector<MethodSignature>& Signatures() {
 }
 
 enum TaskKind { kTaskFrames, kTaskEnded, kTaskRefused };
+
+// Whether the output file is one of the project's media files (the same
+// file, by any name): writing it would destroy what is being read.
+bool OverwritesInput(const VideoProject& project, const std::string& output) {
+  struct stat out {};
+  if (stat(output.c_str(), &out) != 0) return false;
+  auto same = [&out](const std::string& path) {
+    struct stat in {};
+    return stat(path.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+  };
+  for (TrackId track : {TrackId::kMain, TrackId::kBackground, TrackId::kAudio, TrackId::kBgAudio}) {
+    for (const Clip& c : project.Clips(track)) {
+      if (same(c.strPath)) return true;
+    }
+  }
+  for (const Overlay& o : project.Overlays()) {
+    if (same(o.strPath)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -239,8 +260,8 @@ bool CVideoEditComponent::AddClipTo(TrackId track, const std::string& path, doub
   if (m_runtime.IsValid()) probe = ProbeMedia(file);
   const bool sound = track == TrackId::kAudio || track == TrackId::kBgAudio;
   if (!probe.bOk || (sound ? !probe.bHasAudio : !probe.bHasVideo)) {
-    m_project.MarkIncomplete(!probe.bOk && !probe.strError.empty() ? probe.strError
-                                                                   : (sound ? "no sound in " : "no pictures in ") + file);
+    m_project.MarkIncomplete(
+        !probe.bOk && !probe.strError.empty() ? probe.strError : (sound ? "no sound in " : "no pictures in ") + file);
     return false;
   }
   Clip clip;
@@ -361,6 +382,8 @@ bool CVideoEditComponent::ExportVideo(const std::string& path) {
   if (m_project.LengthFrames(static_cast<double>(fpsNum) / fpsDen) <= 0) {
     return FailExport("the project is empty", std::string());
   }
+  if (OverwritesInput(m_project, file))
+    return FailExport("the output would overwrite an input: " + file, std::string());
   const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return FailExport("cannot write " + file, std::string());
   close(fd);
@@ -371,6 +394,8 @@ bool CVideoEditComponent::ExportVideo(const std::string& path) {
   settings.nFpsNum = fpsNum;
   settings.nFpsDen = fpsDen;
   DisplaySar(m_nFrameWidth, m_nFrameHeight, &settings.nSarNum, &settings.nSarDen);
+  settings.nOutputWidth = m_nOutputWidth;
+  settings.nOutputHeight = m_nOutputHeight;
   std::string error;
   std::unique_ptr<MltTimeline> timeline = MltTimeline::Build(m_project, settings, &error);
   if (!timeline) return FailExport(error.empty() ? "cannot build the timeline" : error, file);

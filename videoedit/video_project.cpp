@@ -108,30 +108,77 @@ std::vector<Blend> PlanBlends(const std::vector<Effect>& effects, double fps, in
   return blends;
 }
 
-std::vector<OverlayPlacement> PlanOverlays(const std::vector<Overlay>& overlays, double fps, int* trackCount) {
-  std::vector<OverlayPlacement> placements;
-  for (size_t i = 0; i < overlays.size(); ++i) {
-    const int64_t begin = FrameAt(overlays[i].dStart, fps);
-    const int64_t end = FrameAt(overlays[i].dEnd, fps);
-    if (end > begin) placements.push_back(OverlayPlacement{static_cast<int>(i), 0, begin, end});
+namespace {
+
+// The segment of a sorted plan covering frame f, or null.
+const Segment* SegmentAt(const std::vector<Segment>& plan, int64_t f) {
+  auto it = std::upper_bound(plan.begin(), plan.end(), f, [](int64_t v, const Segment& s) { return v < s.nBegin; });
+  if (it == plan.begin()) return nullptr;
+  --it;
+  return (f < it->nEnd && it->nClip >= 0) ? &*it : nullptr;
+}
+
+// Appends, joining a segment that continues the previous one.
+void AppendPicture(std::vector<PictureSegment>* track, const PictureSegment& s) {
+  if (s.nEnd <= s.nBegin) return;
+  if (!track->empty()) {
+    PictureSegment& last = track->back();
+    const bool joins = last.nEnd == s.nBegin && last.source == s.source && last.nClip == s.nClip &&
+                       (s.source == PictureSource::kBlack || last.nSourceIn + (last.nEnd - last.nBegin) == s.nSourceIn);
+    if (joins) {
+      last.nEnd = s.nEnd;
+      return;
+    }
   }
-  // First fit in order of start: an overlay goes onto the first track that
-  // is free from its first frame on.
-  std::vector<size_t> byStart(placements.size());
-  for (size_t i = 0; i < byStart.size(); ++i) byStart[i] = i;
-  std::stable_sort(byStart.begin(), byStart.end(),
-                   [&placements](size_t a, size_t b) { return placements[a].nBegin < placements[b].nBegin; });
-  std::vector<int64_t> trackEnds;
-  for (size_t index : byStart) {
-    OverlayPlacement& p = placements[index];
-    size_t track = 0;
-    while (track < trackEnds.size() && trackEnds[track] > p.nBegin) ++track;
-    if (track == trackEnds.size()) trackEnds.push_back(0);
-    trackEnds[track] = p.nEnd;
-    p.nTrack = static_cast<int>(track);
+  track->push_back(s);
+}
+
+PictureSegment FromSegment(const Segment* seg, PictureSource source, int64_t begin, int64_t end) {
+  if (seg == nullptr) return PictureSegment{begin, end, PictureSource::kBlack, -1, 0};
+  return PictureSegment{begin, end, source, seg->nClip, seg->nSourceIn + (begin - seg->nBegin)};
+}
+
+}  // namespace
+
+PicturePlan PlanPictures(const std::vector<Segment>& main, const std::vector<Segment>& background,
+                         const std::vector<Effect>& effects, double fps, int64_t totalFrames) {
+  PicturePlan plan;
+  for (const Blend& b : PlanBlends(effects, fps, totalFrames)) {
+    if (b.nEffect != kEffectCut) plan.blends.push_back(b);
   }
-  if (trackCount != nullptr) *trackCount = static_cast<int>(trackEnds.size());
-  return placements;
+  // Every boundary of either track or of an effect starts a new piece.
+  std::vector<int64_t> cuts = {0, totalFrames};
+  for (const auto* track : {&main, &background}) {
+    for (const Segment& s : *track) {
+      cuts.push_back(s.nBegin);
+      cuts.push_back(s.nEnd);
+    }
+  }
+  for (const Blend& b : plan.blends) {
+    cuts.push_back(b.nBegin);
+    cuts.push_back(b.nEnd);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  size_t blend = 0;
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    const int64_t begin = cuts[i];
+    const int64_t end = cuts[i + 1];
+    if (begin < 0 || end > totalFrames || end <= begin) continue;
+    while (blend < plan.blends.size() && plan.blends[blend].nEnd <= begin) ++blend;
+    const bool inEffect = blend < plan.blends.size() && plan.blends[blend].nBegin <= begin;
+    const Segment* m = SegmentAt(main, begin);
+    const Segment* g = SegmentAt(background, begin);
+    if (inEffect && m != nullptr) {
+      AppendPicture(&plan.base, FromSegment(g, PictureSource::kBackground, begin, end));
+      AppendPicture(&plan.effects, FromSegment(m, PictureSource::kMain, begin, end));
+    } else {
+      AppendPicture(&plan.base, m != nullptr ? FromSegment(m, PictureSource::kMain, begin, end)
+                                             : FromSegment(g, PictureSource::kBackground, begin, end));
+      AppendPicture(&plan.effects, PictureSegment{begin, end, PictureSource::kBlack, -1, 0});
+    }
+  }
+  return plan;
 }
 
 void VideoProject::Clear() {

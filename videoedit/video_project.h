@@ -84,18 +84,31 @@ struct Blend {
 // an effect added later wins where effects overlap; adjacent cuts merge.
 std::vector<Blend> PlanBlends(const std::vector<Effect>& effects, double fps, int64_t totalFrames);
 
-// Where an overlay goes: its frames and the overlay track that carries it.
-struct OverlayPlacement {
-  int nOverlay = 0;
-  int nTrack = 0;
+// What the picture track shows in [nBegin, nEnd): black, or a clip of the
+// main or background track from its frame nSourceIn on.
+enum class PictureSource { kBlack, kMain, kBackground };
+struct PictureSegment {
   int64_t nBegin = 0;
   int64_t nEnd = 0;
+  PictureSource source = PictureSource::kBlack;
+  int nClip = -1;
+  int64_t nSourceIn = 0;
 };
 
-// Packs overlays onto as few tracks as possible (overlays on one track never
-// share a frame). Overlays that fall into no frame are left out. The result
-// keeps the overlays' order, which is their stacking order (later on top).
-std::vector<OverlayPlacement> PlanOverlays(const std::vector<Overlay>& overlays, double fps, int* trackCount);
+// The pictures of a project as two tracks. The base track shows the main
+// track where it has a clip and the background elsewhere (the main track's
+// clips fill the frame, so nothing of the background would show through),
+// black where neither has one. Over an effect's span the main track's clip
+// moves to the effect track, and the base track shows what the effect
+// starts from (background or black); the effect blends the two.
+// Consecutive frames of one clip form one segment.
+struct PicturePlan {
+  std::vector<PictureSegment> base;     // covers [0, total) without gaps
+  std::vector<PictureSegment> effects;  // kBlack entries are gaps here
+  std::vector<Blend> blends;            // the effect spans (no cuts)
+};
+PicturePlan PlanPictures(const std::vector<Segment>& main, const std::vector<Segment>& background,
+                         const std::vector<Effect>& effects, double fps, int64_t totalFrames);
 
 class VideoProject {
  public:

@@ -25,6 +25,8 @@ class ForeignWindows {
   // A top-level window of another program with exactly this title (GBK),
   // or null.
   virtual HWND FindForeignWindow(const char* pszTitle) = 0;
+  // Whether the window still exists (IsWindow).
+  virtual BOOL IsForeignWindow(HWND hWnd) = 0;
   // wParam and lParam travel as 32-bit values; registered messages
   // (0xC000 and up) travel by name, so that the receiver sees its own
   // number for the same name.

@@ -236,6 +236,10 @@ BOOL DestroyWindow(HWND hWnd) {
 }
 
 BOOL IsWindow(HWND hWnd) {
+  if (IsForeignHandle(hWnd)) {
+    ForeignWindows* pForeign = CurrentForeignWindows(false);
+    return pForeign != nullptr ? pForeign->IsForeignWindow(hWnd) : FALSE;
+  }
   WindowRef p = Lookup(hWnd);
   return p && !p->m_bDestroyed ? TRUE : FALSE;
 }

@@ -1,11 +1,17 @@
 // A video component made through the registry, with a task queue standing
 // in for the message loop and a recorder of its events.
+//
+// Tests that render several files and check many frames are heavy under
+// the sanitizers (MLT runs several times slower there) and test MLT's
+// pictures rather than our memory handling; they run in the normal build
+// only (SkipWhenSanitized).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,6 +21,12 @@
 #include "videoedit/video_edit_ids.h"
 
 namespace videoedit_test {
+
+#ifdef VIDEOEDIT_SANITIZED
+#define SkipWhenSanitized() GTEST_SKIP() << "heavy: runs in the normal build only"
+#else
+#define SkipWhenSanitized() (void)0
+#endif
 
 struct ProgressEvent {
   double dPosition;
@@ -28,6 +40,10 @@ class EditorTest : public ::testing::Test {
     m_pEditor = CreateComponent(CLSID_VideoEdit);
     ASSERT_NE(m_pEditor, nullptr);
     m_pEditor->SetEventSink([this](DISPID event, const std::vector<VARIANT>& params) {
+      // Events come only from the queue this (the "user-interface") thread
+      // drains, never from MLT's threads.
+      EXPECT_TRUE(m_bDraining);
+      EXPECT_EQ(std::this_thread::get_id(), m_uiThread);
       if (event == DISPID_VE_ExportFinished) {
         EXPECT_TRUE(params.empty());
         ++m_nFinished;
@@ -68,7 +84,8 @@ class EditorTest : public ::testing::Test {
   }
 
   bool AddVideo(const std::string& path, double start, double end) {
-    return Call(DISPID_VE_AddVideo, {VariantFromBstr(path), VariantFromR8(start), VariantFromR8(end), VariantFromI2(0)});
+    return Call(DISPID_VE_AddVideo,
+                {VariantFromBstr(path), VariantFromR8(start), VariantFromR8(end), VariantFromI2(0)});
   }
   bool AddBgVideo(const std::string& path, double start, double end) {
     return Call(DISPID_VE_AddBgVideo,
@@ -94,10 +111,22 @@ class EditorTest : public ::testing::Test {
   bool ExportAndWait(const std::string& path, int seconds = 60) {
     const int before = m_nFinished;
     Export(path);
-    return m_queue.RunUntil([&] { return m_nFinished > before; }, std::chrono::seconds(seconds));
+    return Drain([&] { return m_nFinished > before; }, std::chrono::milliseconds(seconds * 1000));
+  }
+
+  bool Drain(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    m_bDraining = true;
+    const bool ok = m_queue.RunUntil(done, timeout);
+    m_bDraining = false;
+    return ok;
+  }
+  void DrainFor(std::chrono::milliseconds time) {
+    Drain([] { return false; }, time);
   }
 
   TaskQueue m_queue;  // first: outlives the component's posted tasks
+  const std::thread::id m_uiThread = std::this_thread::get_id();
+  bool m_bDraining = false;
   std::unique_ptr<IDispatchObject> m_pEditor;
   std::vector<ProgressEvent> m_progress;
   int m_nFinished = 0;

@@ -5,28 +5,29 @@
 namespace videoedit {
 namespace {
 
-TEST(MediaPathTest, GbkTextBecomesUtf8) {
-  std::string utf8;
-  // "视频" in GBK.
-  ASSERT_TRUE(GbkToUtf8("\xCA\xD3\xC6\xB5", &utf8));
-  EXPECT_EQ(utf8, "\xE8\xA7\x86\xE9\xA2\x91");
-  EXPECT_FALSE(GbkToUtf8("\x81", &utf8));  // a lead byte without its trail
-}
-
-TEST(MediaPathTest, WindowsPathsBecomeFileSystemPaths) {
+TEST(MediaPathTest, WindowsPathsBecomeUtf8FileSystemPaths) {
   std::string path;
   ASSERT_TRUE(MediaPathFromBstr("/tmp/a/b.avi", &path));
   EXPECT_EQ(path, "/tmp/a/b.avi");
-  ASSERT_TRUE(MediaPathFromBstr("dir\\clip.avi", &path));
-  EXPECT_EQ(path, "dir/clip.avi");
-  // "\x95\x5C" is one GBK character whose trail byte is a backslash: it
-  // is no separator.
-  ASSERT_TRUE(MediaPathFromBstr("/tmp/\x95\x5C.png", &path));
+  ASSERT_TRUE(MediaPathFromBstr("Z:\\tmp\\a\\b.avi", &path));
+  EXPECT_EQ(path, "/tmp/a/b.avi");
+  // "Z:\tmp\视频.avi" in GBK.
+  ASSERT_TRUE(MediaPathFromBstr("Z:\\tmp\\\xCA\xD3\xC6\xB5.avi", &path));
+  EXPECT_EQ(path, "/tmp/\xE8\xA7\x86\xE9\xA2\x91.avi");
+  // "\x95\x5C" is one GBK character whose trail byte is a backslash: it is
+  // no separator.
+  ASSERT_TRUE(MediaPathFromBstr("Z:\\tmp\\\x95\x5C.png", &path));
   EXPECT_EQ(path.find('\\'), std::string::npos);
-  EXPECT_EQ(path.rfind("/tmp/", 0), 0u);
-  EXPECT_EQ(path.size(), std::string("/tmp/").size() + 3 + 4);  // one 3-byte character
+  EXPECT_EQ(path.rfind('/'), std::string("/tmp").size());
+}
+
+TEST(MediaPathTest, EmptyNulAndMalformedPathsAreRefused) {
+  std::string path = "keep";
   EXPECT_FALSE(MediaPathFromBstr("", &path));
-  EXPECT_FALSE(MediaPathFromBstr(std::string("a\0b", 3), &path));
+  EXPECT_FALSE(MediaPathFromBstr(std::string("/tmp/a\0b", 8), &path));
+  EXPECT_FALSE(MediaPathFromBstr("1:\\x.avi", &path));
+  EXPECT_EQ(path, "keep");
+  EXPECT_FALSE(MediaPathFromBstr("/tmp/x", nullptr));
 }
 
 }  // namespace

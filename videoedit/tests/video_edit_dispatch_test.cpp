@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/system/paths.h"
 #include "videoedit/tests/editor_fixture.h"
 
 namespace videoedit_test {
@@ -69,7 +70,8 @@ TEST_F(DispatchTest, MethodsRefuseWrongArgumentCountsAndTypesWithoutEffect) {
       {DISPID_VE_AddEffect, {VariantFromI2(1), VariantFromR8(0), VariantFromR8(1)}},
       {DISPID_VE_AddBgAudio, {VariantFromBstr(Fixture("tone440.mp3")), VariantFromR8(0), VariantFromR8(1)}},
       {DISPID_VE_AddVideoEx,
-       {VariantFromBstr(clip), VariantFromR8(0), VariantFromR8(1), VariantFromI2(0), VariantFromI2(1), VariantFromR8(1)}},
+       {VariantFromBstr(clip), VariantFromR8(0), VariantFromR8(1), VariantFromI2(0), VariantFromI2(1),
+        VariantFromR8(1)}},
       {DISPID_VE_AddOverlayPicture,
        {VariantFromBstr(Fixture("overlay.png")), VariantFromI4(0), VariantFromI4(0), VariantFromR8(0), VariantFromR8(1),
         VariantFromBool(FALSE)}},
@@ -98,7 +100,7 @@ TEST_F(DispatchTest, MethodsRefuseWrongArgumentCountsAndTypesWithoutEffect) {
   EXPECT_TRUE(project.Effects().empty());
   EXPECT_FALSE(project.IsIncomplete());
   // No export was attempted, so nothing is owed.
-  m_queue.RunFor(std::chrono::milliseconds(50));
+  DrainFor(std::chrono::milliseconds(50));
   EXPECT_EQ(m_nFinished, 0);
   EXPECT_EQ(Editor().ExportStatus(), VE_EXPORT_NONE);
   // Methods without arguments take none; unknown DISPIDs do nothing.
@@ -136,8 +138,11 @@ TEST_F(DispatchTest, MediaOfTheWrongKindOrUnreadableIsRefused) {
   EXPECT_TRUE(AddVideo(Fixture("ramp.mkv"), 0, 1));
   EXPECT_TRUE(AddAudio(Fixture("loud.avi"), 0, 1));  // a video's sound is sound
   EXPECT_TRUE(AddOverlay(Fixture("overlay.png"), 0, 0, 0, 1));
-  // "字幕.png" in GBK.
-  EXPECT_TRUE(AddOverlay(Fixture("\xD7\xD6\xC4\xBB.png"), 0, 0, 0, 1));
+  // "Z:\...\字幕.png", the way a program names it: Windows style, GBK.
+  const std::string chineseName = ToWindowsPath(Fixture("\xE5\xAD\x97\xE5\xB9\x95.png").c_str());
+  ASSERT_NE(chineseName.find("\\\xD7\xD6\xC4\xBB.png"), std::string::npos);
+  EXPECT_TRUE(AddOverlay(chineseName, 0, 0, 0, 1));
+  EXPECT_TRUE(AddVideo(ToWindowsPath(Fixture("green.bmp").c_str()), 0, 1));
   EXPECT_FALSE(Editor().Project().IsIncomplete());
 
   struct Bad {
@@ -173,7 +178,7 @@ TEST_F(DispatchTest, ARefusedFileFailsTheExportWhichStillEndsWithOneFinish) {
   EXPECT_EQ(m_nFinished, 0);
   EXPECT_TRUE(Editor().LastExportFailed());
   EXPECT_FALSE(Editor().LastExportError().empty());
-  m_queue.RunFor(std::chrono::milliseconds(100));
+  DrainFor(std::chrono::milliseconds(100));
   EXPECT_EQ(m_nFinished, 1);
   EXPECT_TRUE(m_progress.empty());
   // The program can ask through the dispatch interface too.
@@ -202,7 +207,7 @@ TEST_F(DispatchTest, UnwritableOutputAndEmptyProjectFailWithOneFinish) {
   TempDir dir;
   // An empty project.
   EXPECT_FALSE(Export(dir.File("empty.mpg")));
-  m_queue.RunFor(std::chrono::milliseconds(50));
+  DrainFor(std::chrono::milliseconds(50));
   EXPECT_EQ(m_nFinished, 1);
   EXPECT_TRUE(Editor().LastExportFailed());
   EXPECT_FALSE(FileExists(dir.File("empty.mpg")));
@@ -212,14 +217,27 @@ TEST_F(DispatchTest, UnwritableOutputAndEmptyProjectFailWithOneFinish) {
     EXPECT_FALSE(Export(out)) << out;
     EXPECT_TRUE(Editor().LastExportFailed()) << out;
   }
-  m_queue.RunFor(std::chrono::milliseconds(100));
+  DrainFor(std::chrono::milliseconds(100));
   EXPECT_EQ(m_nFinished, 4);
+}
+
+TEST_F(DispatchTest, AnOutputThatIsAnInputIsRefusedAndLeftAlone) {
+  TempDir dir;
+  const std::string copy = dir.File("green.bmp");
+  ASSERT_TRUE(Capture("cp " + Fixture("green.bmp") + " " + copy + " && echo ok").find("ok") != std::string::npos);
+  const int64_t size = FileSize(copy);
+  ASSERT_TRUE(AddVideo(copy, 0.0, 0.4));
+  EXPECT_FALSE(Export(dir.Path() + "/./green.bmp"));
+  EXPECT_EQ(FileSize(copy), size);
+  DrainFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(m_nFinished, 1);
+  EXPECT_TRUE(Editor().LastExportFailed());
 }
 
 TEST_F(DispatchTest, AStopBeforeTheOwedFinishCancelsIt) {
   EXPECT_FALSE(Export("/nonexistent/out.mpg"));
   ASSERT_TRUE(Call(DISPID_VE_StopExport, {}));
-  m_queue.RunFor(std::chrono::milliseconds(50));
+  DrainFor(std::chrono::milliseconds(50));
   EXPECT_EQ(m_nFinished, 0);
 }
 

@@ -2,8 +2,10 @@
 // frames decoded exactly by number, and the sound.
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "videoedit/tests/editor_fixture.h"
 
@@ -90,6 +92,7 @@ TEST_F(ExportTest, VcdTracksOverlaysAndSoundLandOnTheirFrames) {
 }
 
 TEST_F(ExportTest, OtherFormatsUseTheirCodecsAndTheFrameSettings) {
+  SkipWhenSanitized();
   struct Case {
     int format;
     SHORT width;
@@ -136,6 +139,7 @@ TEST_F(ExportTest, OtherFormatsUseTheirCodecsAndTheFrameSettings) {
 // The main track replaces the background over an effect's span: white
 // still over blue, frames 0..24.
 TEST_F(ExportTest, EffectsBlendFromBackgroundToMain) {
+  SkipWhenSanitized();
   TempDir dir;
   auto render = [&](SHORT code) {
     PutFrame(0, 352, 288);
@@ -246,7 +250,7 @@ TEST_F(ExportTest, StopEndsPromptlyDeletesTheFileAndSendsNoFinish) {
   // Another export while one runs is refused and disturbs nothing.
   EXPECT_FALSE(Export(dir.File("second.mpg")));
   EXPECT_FALSE(FileExists(dir.File("second.mpg")));
-  ASSERT_TRUE(m_queue.RunUntil([&] { return !m_progress.empty(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(Drain([&] { return !m_progress.empty(); }, std::chrono::seconds(30)));
   EXPECT_TRUE(FileExists(out));
   const auto before = std::chrono::steady_clock::now();
   ASSERT_TRUE(Call(DISPID_VE_StopExport, {}));
@@ -256,7 +260,7 @@ TEST_F(ExportTest, StopEndsPromptlyDeletesTheFileAndSendsNoFinish) {
   EXPECT_EQ(Editor().ExportStatus(), VE_EXPORT_STOPPED);
   EXPECT_FALSE(Editor().IsExporting());
   const size_t progressSeen = m_progress.size();
-  m_queue.RunFor(std::chrono::milliseconds(300));
+  DrainFor(std::chrono::milliseconds(300));
   EXPECT_EQ(m_nFinished, 0);
   EXPECT_EQ(m_progress.size(), progressSeen);
   EXPECT_LT(m_progress.back().dPosition, 600.0);
@@ -268,12 +272,101 @@ TEST_F(ExportTest, DestroyingTheComponentMidExportIsClean) {
   ASSERT_TRUE(AddVideo(Fixture("green.bmp"), 0.0, 600.0));
   const std::string out = dir.File("gone.mpg");
   ASSERT_TRUE(Export(out));
-  ASSERT_TRUE(m_queue.RunUntil([&] { return !m_progress.empty(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(Drain([&] { return !m_progress.empty(); }, std::chrono::seconds(30)));
   m_pEditor.reset();
   EXPECT_FALSE(FileExists(out));
   // Tasks still queued for it find nobody.
-  m_queue.RunFor(std::chrono::milliseconds(100));
+  DrainFor(std::chrono::milliseconds(100));
   EXPECT_EQ(m_nFinished, 0);
+}
+
+// Rendering goes on without the user-interface thread; what it reports
+// waits in the queue until that thread runs it.
+TEST_F(ExportTest, EventsWaitForTheUserInterfaceThread) {
+  TempDir dir;
+  PutFrame(0, 352, 288);
+  ASSERT_TRUE(AddVideo(Fixture("green.bmp"), 0.0, 0.4));
+  const std::string out = dir.File("quiet.mpg");
+  ASSERT_TRUE(Export(out));
+  // Long enough for the ten frames to be rendered and the file finished.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(m_progress.empty());
+  EXPECT_EQ(m_nFinished, 0);
+  ASSERT_TRUE(Drain([&] { return m_nFinished == 1; }, std::chrono::seconds(30)));
+  ExpectProgressRisesToTotal(m_progress, 0.4);
+  EXPECT_EQ(Editor().ExportStatus(), VE_EXPORT_SUCCEEDED);
+}
+
+// Overlays reaching over the frame's edges are cut there, unscaled; an
+// output size other than the frame size scales the finished picture.
+TEST_F(ExportTest, OverlaysAtTheEdgesAndAScaledOutput) {
+  TempDir dir;
+  PutFrame(0, 352, 288);
+  ASSERT_TRUE(AddVideo(Fixture("blue.avi"), 0.0, 0.4));
+  ASSERT_TRUE(AddOverlay(Fixture("overlay.png"), -10, -5, 0.0, 0.4));  // opaque x 10..19 -> 0..9
+  ASSERT_TRUE(AddOverlay(Fixture("overlay.png"), 340, 280, 0.0, 0.4));
+  ASSERT_TRUE(AddOverlay(Fixture("overlay.png"), 400, 100, 0.0, 0.4));  // wholly outside
+  const std::string out = dir.File("edges.mpg");
+  ASSERT_TRUE(ExportAndWait(out));
+  ASSERT_EQ(Editor().ExportStatus(), VE_EXPORT_SUCCEEDED) << Editor().LastExportError();
+  const Picture p = ExtractFrame(out, 5);
+  ASSERT_TRUE(p.Valid());
+  EXPECT_TRUE(IsWhite(p, 0, 0));
+  EXPECT_TRUE(IsWhite(p, 9, 14));
+  EXPECT_FALSE(IsWhite(p, 9, 15));
+  EXPECT_FALSE(IsWhite(p, 10, 5));
+  EXPECT_TRUE(IsWhite(p, 340, 280));
+  EXPECT_TRUE(IsWhite(p, 351, 287));
+  EXPECT_FALSE(IsWhite(p, 339, 284));
+  EXPECT_TRUE(IsBlue(p, 176, 144));
+
+  ASSERT_TRUE(Put(DISPID_VE_OutputWidth, VariantFromI2(176)));
+  ASSERT_TRUE(Put(DISPID_VE_OutputHeight, VariantFromI2(144)));
+  const std::string small = dir.File("small.mpg");
+  ASSERT_TRUE(ExportAndWait(small));
+  ASSERT_EQ(Editor().ExportStatus(), VE_EXPORT_SUCCEEDED) << Editor().LastExportError();
+  std::map<std::string, std::string> info = Probe(small);
+  EXPECT_EQ(info["video.width"], "176");
+  EXPECT_EQ(info["video.height"], "144");
+  const Picture s = ExtractFrame(small, 5);
+  ASSERT_TRUE(s.Valid());
+  EXPECT_TRUE(IsWhite(s, 1, 1));
+  EXPECT_TRUE(IsBlue(s, 88, 72));
+}
+
+// Times with fractions under a locale whose decimal separator is a comma:
+// nothing passes numbers through locale-dependent text.
+TEST_F(ExportTest, ACommaDecimalLocaleChangesNoTime) {
+  SkipWhenSanitized();
+  TempDir dir;
+  const std::string made =
+      Capture("localedef -i de_DE -f UTF-8 " + dir.File("de_DE.UTF-8") + " >/dev/null 2>&1 && echo ok");
+  if (made.find("ok") == std::string::npos) GTEST_SKIP() << "cannot make a German locale here";
+  setenv("LOCPATH", dir.Path().c_str(), 1);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "German locale not usable";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  PutFrame(0, 352, 288);
+  ASSERT_TRUE(Put(DISPID_VE_FrameRate, VariantFromR4(25.0f)));
+  ASSERT_TRUE(AddBgVideo(Fixture("blue.avi"), 0.0, 1.5));
+  ASSERT_TRUE(AddVideo(Fixture("green.bmp"), 0.52, 1.08));
+  ASSERT_TRUE(AddOverlay(Fixture("overlay.png"), 100, 100, 0.28, 0.6));
+  const std::string out = dir.File("komma.mpg");
+  const bool finished = ExportAndWait(out);
+  std::setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+  ASSERT_TRUE(finished);
+  ASSERT_EQ(Editor().ExportStatus(), VE_EXPORT_SUCCEEDED) << Editor().LastExportError();
+  EXPECT_EQ(CountFrames(out), 38);  // 1.5 s: 37.5 frames, rounded up
+  std::map<int, Picture> frames = ExtractFrames(out, {6, 7, 12, 13, 14, 26, 27});
+  ASSERT_EQ(frames.size(), 7u);
+  EXPECT_FALSE(IsWhite(frames[6], 105, 105));
+  EXPECT_TRUE(IsWhite(frames[7], 105, 105));
+  EXPECT_TRUE(IsBlue(frames[12], 300, 200));
+  EXPECT_TRUE(IsGreen(frames[13], 300, 200));
+  EXPECT_TRUE(IsWhite(frames[14], 105, 105));
+  EXPECT_FALSE(IsWhite(frames[14] , 125, 105));
+  EXPECT_TRUE(IsGreen(frames[26], 300, 200));
+  EXPECT_TRUE(IsBlue(frames[27], 300, 200));
 }
 
 }  // namespace

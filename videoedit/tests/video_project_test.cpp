@@ -93,25 +93,52 @@ TEST(PlanBlendsTest, EffectSpansWithCutsAroundAndLaterEffectsWinning) {
   EXPECT_EQ(none[0].nEnd, 50);
 }
 
-TEST(PlanOverlaysTest, OverlaysThatShareNoFrameShareATrack) {
-  std::vector<Overlay> overlays(5);
-  const double spans[5][2] = {{0.0, 0.08}, {0.08, 0.16}, {0.0, 1.0}, {0.5, 0.6}, {0.3, 0.3}};
-  for (int i = 0; i < 5; ++i) {
-    overlays[i].dStart = spans[i][0];
-    overlays[i].dEnd = spans[i][1];
-  }
-  int tracks = 0;
-  const std::vector<OverlayPlacement> placed = PlanOverlays(overlays, 25.0, &tracks);
-  // The empty one (index 4) is left out; the order of the rest is kept.
-  ASSERT_EQ(placed.size(), 4u);
-  EXPECT_EQ(tracks, 2);
-  for (size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(placed[i].nOverlay, static_cast<int>(i));
-  EXPECT_EQ(placed[0].nTrack, 0);
-  EXPECT_EQ(placed[1].nTrack, 0);  // starts where overlay 0 ends
-  EXPECT_EQ(placed[2].nTrack, 1);
-  EXPECT_EQ(placed[3].nTrack, 0);
-  EXPECT_EQ(placed[1].nBegin, 2);
-  EXPECT_EQ(placed[1].nEnd, 4);
+TEST(PlanPicturesTest, MainOverBackgroundBlackInGapsEffectsOnTheirOwnTrack) {
+  // Main: clip 0 at [10, 30), clip 1 at [30, 40) (continuing in its own
+  // frames). Background: clip 0 at [0, 50).
+  const std::vector<Segment> main = {{0, 10, -1, 0}, {10, 30, 0, 0}, {30, 40, 1, 5}};
+  const std::vector<Segment> background = {{0, 50, 0, 0}};
+  // A dissolve over [20, 35) (frames at 25 fps: 0.8 s to 1.4 s).
+  const PicturePlan plan = PlanPictures(main, background, {{kEffectDissolve, 0.8, 1.4}}, 25.0, 60);
+  struct P {
+    int64_t begin;
+    int64_t end;
+    PictureSource source;
+    int clip;
+    int64_t in;
+  };
+  auto expect = [](const std::vector<PictureSegment>& got, const std::vector<P>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i].nBegin, want[i].begin) << i;
+      EXPECT_EQ(got[i].nEnd, want[i].end) << i;
+      EXPECT_EQ(got[i].source, want[i].source) << i;
+      if (want[i].source != PictureSource::kBlack) {
+        EXPECT_EQ(got[i].nClip, want[i].clip) << i;
+        EXPECT_EQ(got[i].nSourceIn, want[i].in) << i;
+      }
+    }
+  };
+  // The background's pieces continue where they left off; black after both.
+  expect(plan.base, {{0, 10, PictureSource::kBackground, 0, 0},
+                     {10, 20, PictureSource::kMain, 0, 0},
+                     {20, 35, PictureSource::kBackground, 0, 20},
+                     {35, 40, PictureSource::kMain, 1, 10},
+                     {40, 50, PictureSource::kBackground, 0, 40},
+                     {50, 60, PictureSource::kBlack, -1, 0}});
+  expect(plan.effects, {{0, 20, PictureSource::kBlack, -1, 0},
+                        {20, 30, PictureSource::kMain, 0, 10},
+                        {30, 35, PictureSource::kMain, 1, 5},
+                        {35, 60, PictureSource::kBlack, -1, 0}});
+  ASSERT_EQ(plan.blends.size(), 1u);
+  EXPECT_EQ(plan.blends[0].nBegin, 20);
+  EXPECT_EQ(plan.blends[0].nEnd, 35);
+  // Without effects everything is on the base track, joined where a clip
+  // simply goes on.
+  const PicturePlan plain = PlanPictures({{0, 50, 0, 0}}, background, {{kEffectCut, 0.0, 1.0}}, 25.0, 50);
+  ASSERT_EQ(plain.base.size(), 1u);
+  EXPECT_EQ(plain.base[0].source, PictureSource::kMain);
+  EXPECT_TRUE(plain.blends.empty());
 }
 
 TEST(VideoProjectTest, LengthIsTheLatestEndOfClipsAndOverlays) {

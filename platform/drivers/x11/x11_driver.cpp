@@ -566,6 +566,8 @@ HWND X11Driver::FindForeignWindow(const char* pszTitle) {
   return pszTitle != nullptr ? m_pMessaging->FindWindow(pszTitle) : nullptr;
 }
 
+BOOL X11Driver::IsForeignWindow(HWND hWnd) { return m_pMessaging->Exists(hWnd) ? TRUE : FALSE; }
+
 BOOL X11Driver::PostToForeign(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   return m_pMessaging->Post(hWnd, uMsg, wParam, lParam);
 }

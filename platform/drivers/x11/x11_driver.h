@@ -58,6 +58,7 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   void Shutdown() override;
 
   HWND FindForeignWindow(const char* pszTitle) override;
+  BOOL IsForeignWindow(HWND hWnd) override;
   BOOL PostToForeign(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   LRESULT SendToForeign(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 

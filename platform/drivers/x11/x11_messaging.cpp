@@ -92,6 +92,15 @@ HWND Messaging::FindWindow(const std::string& strGbkTitle) {
   return ForeignHandle(found);
 }
 
+bool Messaging::Exists(HWND hWnd) {
+  const Window window = WindowOfForeignHandle(hWnd);
+  if (window == None) return false;
+  XWindowAttributes attrs;
+  const bool bExists = XGetWindowAttributes(m_pDisplay, window, &attrs) != 0;
+  m_host.WakeReader();
+  return bExists;
+}
+
 // Read at every use: an X id names a new window once the old one is gone.
 bool Messaging::IsPlatformWindow(Window window) {
   Atom type = None;

@@ -55,6 +55,7 @@ class Messaging {
   ~Messaging();
 
   HWND FindWindow(const std::string& strGbkTitle);
+  bool Exists(HWND hWnd);
   BOOL Post(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
   LRESULT Send(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
   void SetSendTimeoutMs(int nMs);

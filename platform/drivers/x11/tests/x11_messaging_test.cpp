@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/afx/wnd.h"
 #include "platform/core/foreign_windows.h"
 #include "platform/drivers/x11/x11_messaging.h"
 
@@ -208,6 +209,12 @@ TEST_F(X11MessagingTest, FindWindowSeesOtherProgramsByTitle) {
   HWND hOld = FindWindowA(nullptr, ("7204958316-6" + strSuffix).c_str());
   EXPECT_EQ(x11::WindowOfForeignHandle(hOld), oldStyle.GetWindow());
 
+  // The class library's lookup wraps it like any window.
+  EXPECT_TRUE(IsWindow(hExport));
+  CWnd* pExport = CWnd::FindWindow(nullptr, (kExportGbk + strSuffix).c_str());
+  ASSERT_NE(pExport, nullptr);
+  EXPECT_EQ(pExport->GetSafeHwnd(), hExport);
+
   char szTitle[64];
   GetWindowTextA(hLocal, szTitle, sizeof(szTitle));
   EXPECT_EQ(FindWindowA(nullptr, szTitle), hLocal);
@@ -306,7 +313,9 @@ TEST_F(X11MessagingTest, CrossedSendsDoNotLockUp) {
 TEST_F(X11MessagingTest, SendToAVanishedWindowReturnsAtOnce) {
   auto pPeer = std::make_unique<Peer>(UniqueTitle("vanishing"), true);
   HWND hPeer = x11::ForeignHandle(pPeer->GetWindow());
+  EXPECT_TRUE(IsWindow(hPeer));
   pPeer->DestroyWindow();
+  EXPECT_FALSE(IsWindow(hPeer));
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(SendMessageA(hPeer, WM_USER, 1, 2), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));

@@ -1,0 +1,65 @@
+// CMonthView: the month grid of Lunadesk. A child window of fixed size that
+// shows one Gregorian month, Sunday first, each day with its number and a
+// picture of its lunar day (or, on the first day of a lunar month, of the
+// lunar month). The selected day is drawn highlighted; a click on another
+// day selects it and tells the parent with WM_MONTHVIEW_DAYSELECTED. The
+// view draws with its parent's font (WM_GETFONT).
+#pragma once
+
+#include "lunadesk/month_view/month_layout.h"
+#include "lunadesk/month_view/month_menu.h"
+#include "platform/afx/afxwin.h"
+
+// Posted to the parent when the user picked another day: wParam = year in
+// the high word and month in the low word; lParam = day.
+inline constexpr UINT WM_MONTHVIEW_DAYSELECTED = WM_USER + 101;
+
+// Commands of the context menu.
+inline constexpr UINT ID_TITLE_BKCOLOR = 108;
+inline constexpr UINT ID_TITLE_TEXTCOLOR = 109;
+inline constexpr UINT ID_SELECTION_COLOR = 110;
+inline constexpr UINT ID_DATE_TEXTCOLOR = 111;
+
+class CMonthView : public CWnd {
+ public:
+  // Starts on the local date (moved into 1901..2050 when it lies outside).
+  CMonthView();
+  ~CMonthView() override;
+
+  // Creates the window with its top left at rect's (rect gets the view's
+  // size), loads the label pictures and builds the context menu. Nonzero
+  // on success.
+  virtual BOOL Create(RECT& rect, CWnd* pParentWnd, UINT nID);
+
+  void GetDate(WORD* pwYear, WORD* pwMonth, WORD* pwDay) const;
+  // 1 and the date replaced for a date of 1901-01-01..2050-12-31, else 0
+  // and nothing changed. Never repaints.
+  BOOL SetDate(WORD wYear, WORD wMonth, WORD wDay);
+  // The day under a client point; 0 for none.
+  WORD HitTestDay(POINT pt) const;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  friend class CMonthViewTestAccess;
+
+  void DrawTitle(CDC* pDC);
+  void DrawDays(CDC* pDC);
+
+  WORD m_wYear;
+  WORD m_wMonth;
+  WORD m_wDay;
+  CBitmap m_bmpLabels[kLunarLabelCount];
+  CMonthMenu m_menuColors;
+  COLORREF m_crDateBk;
+  COLORREF m_crDateText;
+  COLORREF m_crSelBk;
+  COLORREF m_crSelText;
+  COLORREF m_crTitleBk;
+  COLORREF m_crTitleText;
+};

@@ -1,0 +1,440 @@
+#include "lunadesk/month_view/month_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lunadesk/resources/resource.h"
+#include "platform/testing/headless_test_api.h"
+
+// Reaches the view's context menu, which has no public accessor.
+class CMonthViewTestAccess {
+ public:
+  static const CMonthMenu& Menu(const CMonthView& view) { return view.m_menuColors; }
+};
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kTitleGreen = RGB(102, 153, 51);
+constexpr COLORREF kSelGreen = RGB(102, 153, 53);
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+
+// Where the panel puts the month view, and its id there.
+constexpr int kViewLeft = 261;
+constexpr int kViewTop = 14;
+constexpr UINT kViewId = 107;
+
+struct PostedMessage {
+  UINT nMessage;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// Stands in for the information panel: a top-level window of the panel's
+// size that owns the 16-pixel Song font the view draws with and records
+// what the view sends it.
+class CTestPanel : public CWnd {
+ public:
+  BOOL CreatePanel() {
+    m_fontLarge.CreateFont(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "\xCB\xCE\xCC\xE5");  // 宋体
+    return CreateEx(0, AfxRegisterWndClass(0), "panel", WS_POPUP | WS_VISIBLE, 40, 30, 503, 268, nullptr, nullptr);
+  }
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_GETFONT) return reinterpret_cast<LRESULT>(m_fontLarge.GetSafeHandle());
+    if (message == WM_MONTHVIEW_DAYSELECTED || message == WM_COMMAND) {
+      m_aMessages.push_back(PostedMessage{message, wParam, lParam});
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+
+  CFont m_fontLarge;
+  std::vector<PostedMessage> m_aMessages;
+};
+
+class MonthViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override { headless::Start(); }
+
+  void TearDown() override {
+    m_pView.reset();
+    m_pPanel.reset();
+    headless::Reset();
+  }
+
+  // A panel with a month view that starts on the given local date, painted
+  // once its labels are loaded.
+  void Make(int nYear, int nMonth, int nDay) {
+    headless::SetLocalTime(headless::MakeTime(nYear, nMonth, nDay, 12));
+    m_pPanel = std::make_unique<CTestPanel>();
+    ASSERT_TRUE(m_pPanel->CreatePanel());
+    m_pView = std::make_unique<CMonthView>();
+    RECT rect = {kViewLeft, kViewTop, 0, 0};
+    ASSERT_TRUE(m_pView->Create(rect, m_pPanel.get(), kViewId));
+    Repaint();
+  }
+
+  void Repaint() {
+    ::InvalidateRect(m_pPanel->m_hWnd, nullptr, FALSE);
+    headless::RunUntilIdle();
+  }
+
+  COLORREF Pixel(int x, int y) const { return headless::ClientPixel(m_pView->m_hWnd, x, y); }
+
+  // Counts the pixels of a rectangle of the view that have the colour.
+  int Count(const RECT& rect, COLORREF crColor) const {
+    int n = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      for (int x = rect.left; x < rect.right; ++x) n += Pixel(x, y) == crColor ? 1 : 0;
+    }
+    return n;
+  }
+  static int Area(const RECT& rect) { return (rect.right - rect.left) * (rect.bottom - rect.top); }
+
+  // The view's pixels of a day's label against the label picture itself:
+  // black strokes on white, or white strokes on the fill when selected.
+  ::testing::AssertionResult LabelShows(int nRow, int nColumn, int nIndex, bool bSelected) const {
+    CBitmap bitmap;
+    if (!bitmap.LoadBitmap(IDB_LUNARDAY1 + nIndex)) return ::testing::AssertionFailure() << "no label " << nIndex;
+    CDC memDC;
+    memDC.CreateCompatibleDC(nullptr);
+    CBitmap* pOld = memDC.SelectObject(&bitmap);
+    const POINT origin = LunarLabelOrigin(nRow, nColumn);
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    for (int y = 0; y < kLunarLabelHeight && result; ++y) {
+      for (int x = 0; x < kLunarLabelWidth && result; ++x) {
+        const bool bStroke = memDC.GetPixel(x, y) == kBlack;
+        const COLORREF want = bStroke ? (bSelected ? kWhite : kBlack) : (bSelected ? kSelGreen : kWhite);
+        const COLORREF got = Pixel(origin.x + x, origin.y + y);
+        if (got != want) {
+          result = ::testing::AssertionFailure() << "label " << nIndex << " pixel (" << x << ", " << y << ") is 0x"
+                                                 << std::hex << got << ", want 0x" << want;
+        }
+      }
+    }
+    memDC.SelectObject(pOld);
+    return result;
+  }
+
+  std::unique_ptr<CTestPanel> m_pPanel;
+  std::unique_ptr<CMonthView> m_pView;
+};
+
+TEST_F(MonthViewTest, CreateSizesTheChildAndStylesIt) {
+  headless::SetLocalTime(headless::MakeTime(2020, 5, 23));
+  CTestPanel panel;
+  ASSERT_TRUE(panel.CreatePanel());
+  CMonthView view;
+  RECT rect = {kViewLeft, kViewTop, 0, 0};
+  ASSERT_TRUE(view.Create(rect, &panel, kViewId));
+  EXPECT_EQ(rect.right, kViewLeft + 228);
+  EXPECT_EQ(rect.bottom, kViewTop + 150);
+
+  RECT client{};
+  view.GetClientRect(&client);
+  EXPECT_EQ(client.right, 228);
+  EXPECT_EQ(client.bottom, 150);
+  EXPECT_EQ(view.GetDlgCtrlID(), static_cast<int>(kViewId));
+  EXPECT_EQ(view.GetStyle() & (WS_CHILD | WS_VISIBLE | WS_TABSTOP), WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+  EXPECT_EQ(view.GetExStyle() & WS_EX_TRANSPARENT, WS_EX_TRANSPARENT);
+  WNDCLASSA wc{};
+  char szClass[128] = {};
+  ASSERT_GT(::GetClassNameA(view.m_hWnd, szClass, sizeof szClass), 0);
+  ASSERT_TRUE(::GetClassInfoA(nullptr, szClass, &wc));
+  EXPECT_EQ(wc.style, CS_SAVEBITS | CS_CLASSDC | CS_HREDRAW | CS_VREDRAW);
+  EXPECT_NE(wc.hbrBackground, nullptr);
+
+  // The window dies with the object.
+  const HWND hView = view.m_hWnd;
+  view.~CMonthView();
+  new (&view) CMonthView;
+  EXPECT_FALSE(::IsWindow(hView));
+}
+
+TEST_F(MonthViewTest, CreateFailsWithoutAParent) {
+  CMonthView view;
+  RECT rect = {0, 0, 0, 0};
+  EXPECT_EQ(view.Create(rect, nullptr, kViewId), 0);
+  EXPECT_EQ(view.m_hWnd, nullptr);
+}
+
+TEST_F(MonthViewTest, ContextMenuHoldsTheFourColourEntries) {
+  Make(2020, 5, 23);
+  const CMonthMenu& menu = CMonthViewTestAccess::Menu(*m_pView);
+  ASSERT_EQ(menu.GetMenuItemCount(), 4u);
+  const struct {
+    UINT nId;
+    const char* pszText;
+  } entries[] = {
+      {108, "\xB1\xEA\xCC\xE2\xB1\xB3\xBE\xB0\xC9\xAB..."},  // 标题背景色...
+      {109, "\xB1\xEA\xCC\xE2\xC7\xB0\xBE\xB0\xC9\xAB..."},  // 标题前景色...
+      {111, "\xC8\xD5\xC6\xDA\xC7\xB0\xBE\xB0\xC9\xAB..."},  // 日期前景色...
+      {110, "\xD1\xA1\xD6\xD0\xC7\xF8\xD1\xD5\xC9\xAB..."},  // 选中区颜色...
+  };
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(menu.GetMenuItemID(i), entries[i].nId);
+    char szText[64] = {};
+    menu.GetMenuString(static_cast<UINT>(i), szText, sizeof szText, MF_BYPOSITION);
+    EXPECT_STREQ(szText, entries[i].pszText);
+  }
+}
+
+TEST_F(MonthViewTest, TitleBarIsGreenWithYellowWeekdayNames) {
+  Make(2020, 5, 23);
+  // Every pixel of the bar is the fill or a stroke of a name, and the
+  // strokes lie only in the names' character cells.
+  for (int y = 1; y < 21; ++y) {
+    for (int x = 1; x < 227; ++x) {
+      const COLORREF px = Pixel(x, y);
+      const int column = (x - 9) / 32;
+      const bool bInName = x >= 9 && column < 7 && x < 9 + 32 * column + 16 && y >= 3 && y < 19;
+      if (bInName) {
+        ASSERT_TRUE(px == kTitleGreen || px == kYellow) << x << ", " << y;
+      } else {
+        ASSERT_EQ(px, kTitleGreen) << x << ", " << y;
+      }
+    }
+  }
+  for (int column = 0; column < 7; ++column) {
+    const POINT pt = WeekdayNameOrigin(column);
+    EXPECT_GT(Count(RECT{pt.x, pt.y, pt.x + 16, pt.y + 16}, kYellow), 8) << "weekday " << column;
+  }
+  // The one-pixel margin and the band down to the grid stay white.
+  EXPECT_EQ(Count(RECT{0, 0, 228, 1}, kWhite), 228);
+  EXPECT_EQ(Count(RECT{0, 0, 1, 26}, kWhite), 26);
+  EXPECT_EQ(Count(RECT{227, 0, 228, 26}, kWhite), 26);
+  EXPECT_EQ(Count(RECT{0, 21, 228, 26}, kWhite), 228 * 5);
+}
+
+TEST_F(MonthViewTest, NormalAndEmptyCells) {
+  Make(2020, 5, 23);  // May 2020 starts on a Friday and ends in row 5
+  // Day 1 (row 0, column 5) is 初九: black strokes on white.
+  const RECT cell = MonthCellRect(0, 5);
+  EXPECT_EQ(Count(cell, kWhite) + Count(cell, kBlack), Area(cell));
+  const POINT number = DayNumberOrigin(0, 5);
+  EXPECT_GT(Count(RECT{number.x, number.y, number.x + 16, number.y + 16}, kBlack), 4);
+  EXPECT_TRUE(LabelShows(0, 5, LunarLabelIndexOfDate(2020, 5, 1), false));
+
+  // Cells before day 1 and after day 31, the gaps between the columns and
+  // the strip right of the grid are white.
+  for (int column = 0; column < 5; ++column) EXPECT_EQ(Count(MonthCellRect(0, column), kWhite), 600) << column;
+  for (int column = 1; column < 7; ++column) EXPECT_EQ(Count(MonthCellRect(5, column), kWhite), 600) << column;
+  EXPECT_EQ(Count(RECT{31, 26, 33, 146}, kWhite), 2 * 120);
+  EXPECT_EQ(Count(RECT{224, 21, 228, 150}, kWhite), 4 * 129);
+  EXPECT_EQ(Count(RECT{0, 146, 228, 150}, kWhite), 228 * 4);
+}
+
+TEST_F(MonthViewTest, SelectedCellIsFilledFramedWithWhiteNumberAndLabel) {
+  // 23 May 2020 is the first day of the leap fourth month: its month label
+  // appears with white strokes.
+  Make(2020, 5, 23);
+  const MonthGrid grid = MakeMonthGrid(2020, 5);
+  const int row = grid.RowOf(23);
+  const int column = grid.ColumnOf(23);
+  const RECT cell = MonthCellRect(row, column);
+
+  for (int x = cell.left; x < cell.right; ++x) {
+    EXPECT_EQ(Pixel(x, cell.top), kBlack) << x;
+    EXPECT_EQ(Pixel(x, cell.bottom - 1), kBlack) << x;
+  }
+  for (int y = cell.top; y < cell.bottom; ++y) {
+    EXPECT_EQ(Pixel(cell.left, y), kBlack) << y;
+    EXPECT_EQ(Pixel(cell.right - 1, y), kBlack) << y;
+  }
+  const RECT inside = {cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1};
+  EXPECT_EQ(Count(inside, kSelGreen) + Count(inside, kWhite), Area(inside));
+  const POINT number = DayNumberOrigin(row, column);
+  const RECT numberBox = {number.x, number.y, number.x + 16, number.y + 16};
+  EXPECT_GT(Count(numberBox, kWhite), 4);
+  EXPECT_EQ(Count(numberBox, kWhite) + Count(numberBox, kSelGreen), Area(numberBox));
+  EXPECT_TRUE(LabelShows(row, column, 29 + 4, true));
+
+  // Selecting another day moves the highlight once the view repaints.
+  ASSERT_TRUE(m_pView->SetDate(2020, 5, 22));
+  Repaint();
+  EXPECT_EQ(Count(inside, kSelGreen), 0);
+  EXPECT_TRUE(LabelShows(row, column, 29 + 4, false));
+  EXPECT_TRUE(LabelShows(grid.RowOf(22), grid.ColumnOf(22), 29, true));  // 三十
+}
+
+struct LabelCase {
+  WORD wYear;
+  WORD wMonth;
+  WORD wDay;
+  int nIndex;
+};
+
+TEST_F(MonthViewTest, LabelsFollowLeapMonthsAndTheTurnOfTheLunarYear) {
+  const LabelCase cases[] = {
+      {2020, 6, 21, 29 + 5},   // month 5 after the leap fourth month
+      {2020, 6, 20, 28},       // 廿九, last day of the leap month
+      {1901, 1, 19, 28},       // 廿九 of month 11 of 1900
+      {1901, 1, 20, 29 + 12},  // month 12 of 1900
+      {2034, 1, 20, 29 + 12},
+      {2033, 12, 22, 29 + 11},
+      {2020, 6, 11, 19},       // 二十
+  };
+  Make(2020, 6, 1);
+  for (const LabelCase& c : cases) {
+    // Select day 1 so that the checked day draws unselected.
+    ASSERT_TRUE(m_pView->SetDate(c.wYear, c.wMonth, 1));
+    Repaint();
+    const MonthGrid grid = MakeMonthGrid(c.wYear, c.wMonth);
+    EXPECT_TRUE(LabelShows(grid.RowOf(c.wDay), grid.ColumnOf(c.wDay), c.nIndex, false))
+        << c.wYear << "-" << c.wMonth << "-" << c.wDay;
+  }
+}
+
+TEST_F(MonthViewTest, LabelPicturesAreTheGeneratedArtwork) {
+  // 初一: the lower glyph 一 is a bar across row 11, columns 0 to 6.
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.LoadBitmap(IDB_LUNARDAY1));
+  BITMAP bm{};
+  ASSERT_TRUE(bitmap.GetBitmap(&bm));
+  EXPECT_EQ(bm.bmWidth, 8);
+  EXPECT_EQ(bm.bmHeight, 16);
+  CDC memDC;
+  ASSERT_TRUE(memDC.CreateCompatibleDC(nullptr));
+  CBitmap* pOld = memDC.SelectObject(&bitmap);
+  for (int x = 0; x < 7; ++x) EXPECT_EQ(memDC.GetPixel(x, 11), kBlack) << x;
+  EXPECT_EQ(memDC.GetPixel(7, 11), kWhite);
+  EXPECT_EQ(memDC.GetPixel(0, 10), kWhite);
+  memDC.SelectObject(pOld);
+  for (UINT id = IDB_LUNARDAY1; id <= IDB_LUNARMONTH12; ++id) {
+    CBitmap label;
+    EXPECT_TRUE(label.LoadBitmap(id)) << id;
+  }
+}
+
+struct ClickCase {
+  int nX;
+  int nY;
+  WORD wDay;  // 0: nothing selected, nothing posted
+};
+
+TEST_F(MonthViewTest, ClicksSelectTheDayUnderThePoint) {
+  // March 2024 starts on a Friday and has 31 days.
+  const ClickCase cases[] = {
+      {170, 30, 1},  {10, 30, 0},   {10, 130, 31}, {40, 130, 0},  {100, 10, 0},
+      {100, 21, 0},  {100, 25, 0},  {224, 60, 0},  {227, 60, 0},  {223, 45, 2},
+  };
+  Make(2024, 3, 15);
+  for (const ClickCase& c : cases) {
+    ASSERT_TRUE(m_pView->SetDate(2024, 3, 15));
+    m_pPanel->m_aMessages.clear();
+    EXPECT_EQ(m_pView->HitTestDay(POINT{c.nX, c.nY}), c.wDay);
+    headless::Click(m_pView->m_hWnd, c.nX, c.nY);
+    headless::RunUntilIdle();
+    WORD year = 0, month = 0, day = 0;
+    m_pView->GetDate(&year, &month, &day);
+    EXPECT_EQ(day, c.wDay != 0 ? c.wDay : 15) << c.nX << ", " << c.nY;
+    EXPECT_EQ(m_pPanel->m_aMessages.size(), c.wDay != 0 ? 1u : 0u) << c.nX << ", " << c.nY;
+    // Every press takes the focus.
+    EXPECT_EQ(::GetFocus(), m_pView->m_hWnd);
+  }
+}
+
+TEST_F(MonthViewTest, PicksADayAndPostsItToTheParent) {
+  Make(2024, 5, 20);
+  const MonthGrid grid = MakeMonthGrid(2024, 5);
+  const RECT cell = MonthCellRect(grid.RowOf(9), grid.ColumnOf(9));
+  headless::Click(m_pView->m_hWnd, cell.left + 5, cell.top + 5);
+  // Posted, not sent: the view already holds the new day when it arrives.
+  EXPECT_TRUE(m_pPanel->m_aMessages.empty());
+  headless::RunUntilIdle();
+  ASSERT_EQ(m_pPanel->m_aMessages.size(), 1u);
+  EXPECT_EQ(m_pPanel->m_aMessages[0].nMessage, 1125u);
+  EXPECT_EQ(m_pPanel->m_aMessages[0].wParam, 0x07E80005u);
+  EXPECT_EQ(m_pPanel->m_aMessages[0].lParam, 9);
+  WORD year = 0, month = 0, day = 0;
+  m_pView->GetDate(&year, &month, &day);
+  EXPECT_EQ(year, 2024);
+  EXPECT_EQ(month, 5);
+  EXPECT_EQ(day, 9);
+
+  // The selected day again, and a double click on another day (two presses,
+  // as the class takes no double clicks): one more notification in all.
+  m_pPanel->m_aMessages.clear();
+  headless::Click(m_pView->m_hWnd, cell.left + 5, cell.top + 5);
+  headless::RunUntilIdle();
+  EXPECT_TRUE(m_pPanel->m_aMessages.empty());
+  const RECT other = MonthCellRect(grid.RowOf(10), grid.ColumnOf(10));
+  headless::DoubleClick(headless::ClientToScreenPoint(m_pView->m_hWnd, other.left + 5, other.top + 5).x,
+                        headless::ClientToScreenPoint(m_pView->m_hWnd, other.left + 5, other.top + 5).y);
+  headless::RunUntilIdle();
+  ASSERT_EQ(m_pPanel->m_aMessages.size(), 1u);
+  EXPECT_EQ(m_pPanel->m_aMessages[0].lParam, 10);
+}
+
+struct SetDateCase {
+  WORD wYear;
+  WORD wMonth;
+  WORD wDay;
+  BOOL bAccepted;
+};
+
+TEST_F(MonthViewTest, SetDateAcceptsOnlySupportedDates) {
+  const SetDateCase cases[] = {
+      {2050, 12, 31, 1}, {2024, 2, 29, 1}, {1901, 1, 1, 1},   {2051, 1, 1, 0},  {1900, 12, 31, 0},
+      {2023, 2, 29, 0},  {2024, 13, 1, 0}, {2024, 5, 0, 0},   {2024, 0, 5, 0},  {2024, 4, 31, 0},
+  };
+  Make(2020, 5, 23);
+  for (const SetDateCase& c : cases) {
+    ASSERT_TRUE(m_pView->SetDate(2020, 5, 23));
+    EXPECT_EQ(m_pView->SetDate(c.wYear, c.wMonth, c.wDay), c.bAccepted)
+        << c.wYear << "-" << c.wMonth << "-" << c.wDay;
+    WORD year = 0, month = 0, day = 0;
+    m_pView->GetDate(&year, &month, &day);
+    if (c.bAccepted) {
+      EXPECT_EQ(year, c.wYear);
+      EXPECT_EQ(month, c.wMonth);
+      EXPECT_EQ(day, c.wDay);
+    } else {
+      EXPECT_EQ(year, 2020);
+      EXPECT_EQ(month, 5);
+      EXPECT_EQ(day, 23);
+    }
+  }
+}
+
+TEST_F(MonthViewTest, StartsOnTheLocalDateOrTheNearestSupportedOne) {
+  const struct {
+    int nYear, nMonth, nDay;
+    WORD wYear, wMonth, wDay;
+  } cases[] = {
+      {2024, 2, 29, 2024, 2, 29},
+      {2051, 3, 1, 2050, 12, 31},
+      {2099, 12, 31, 2050, 12, 31},
+      {1900, 6, 15, 1901, 1, 1},
+  };
+  for (const auto& c : cases) {
+    headless::SetLocalTime(headless::MakeTime(c.nYear, c.nMonth, c.nDay, 9));
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    ASSERT_EQ(now.wYear, c.nYear);
+    CMonthView view;
+    WORD year = 0, month = 0, day = 0;
+    view.GetDate(&year, &month, &day);
+    EXPECT_EQ(year, c.wYear) << c.nYear;
+    EXPECT_EQ(month, c.wMonth) << c.nYear;
+    EXPECT_EQ(day, c.wDay) << c.nYear;
+  }
+}
+
+TEST_F(MonthViewTest, PictureOfAMonth) {
+  // For looking at: LUNADESK_PNG_DIR=/tmp writes May 2020 with 23 selected.
+  Make(2020, 5, 23);
+  const char* pszDir = std::getenv("LUNADESK_PNG_DIR");
+  if (pszDir == nullptr) GTEST_SKIP() << "set LUNADESK_PNG_DIR to write the picture";
+  const std::string strPath = std::string(pszDir) + "/month_view_2020_05.png";
+  EXPECT_TRUE(headless::WritePng(m_pView->m_hWnd, strPath.c_str()));
+}
+
+}  // namespace
