@@ -30,7 +30,7 @@ enum class Button { kLeft, kRight, kMiddle };
 // calls), makes this thread the input thread and clears what earlier tests
 // left: windows of this thread, timers, queued messages, input, focus,
 // capture, idle steps and the key state. The local time is the real one
-// until SetLocalTime.
+// until a test sets it (SetLocalTime), and then stays as set.
 void Start();
 // Destroys this thread's windows and clears the state, as Start does.
 void Reset();

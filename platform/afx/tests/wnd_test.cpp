@@ -186,3 +186,52 @@ TEST_F(WndTest, SameClassTraitsGiveTheSameClassName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window object that lives on the heap and deletes itself with its window.
+class CSelfDeleting : public CWnd {
+ public:
+  static inline int s_nAlive = 0;
+  CSelfDeleting() { ++s_nAlive; }
+  ~CSelfDeleting() override { --s_nAlive; }
+
+ protected:
+  afx_msg void OnLButtonDown(UINT, CPoint) {
+    DestroyWindow();
+    // The object is gone here; nothing more may touch it.
+  }
+  void PostNcDestroy() override { delete this; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSelfDeleting, CWnd)
+  ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+class CRefusing : public CWnd {
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT) { return -1; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CRefusing, CWnd)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, AHandlerMayDestroyItsWindowAndItsObject) {
+  auto* p = new CSelfDeleting;
+  ASSERT_TRUE(p->CreateEx(0, AfxRegisterWndClass(0), "self", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+  HWND hWnd = p->m_hWnd;
+  headless::Click(10, 10);
+  headless::Click(10, 10);  // a second click finds no window
+  headless::RunUntilIdle();
+  EXPECT_FALSE(IsWindow(hWnd));
+  EXPECT_EQ(CSelfDeleting::s_nAlive, 0);
+}
+
+TEST_F(WndTest, CreateFailsWhenOnCreateRefuses) {
+  CRefusing wnd;
+  EXPECT_FALSE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 5, 5), nullptr, 0));
+  EXPECT_EQ(wnd.m_hWnd, nullptr);
+}
+
+}  // namespace
