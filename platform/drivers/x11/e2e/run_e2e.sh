@@ -6,7 +6,9 @@
 # 2. its screenshot (xwd) equals the headless driver's picture of the same paint;
 # 3. xdotool clicks and typing (ASCII and a Chinese character) arrive;
 # 4. a popup opens, a click chooses an item, a click outside closes it;
-# 5. two processes exchange posted and sent messages both ways (one of them
+# 5. a drag on the window's drag strip moves it (the platform follows the
+#    pointer), or with a window manager asks it to (_NET_WM_MOVERESIZE);
+# 6. two processes exchange posted and sent messages both ways (one of them
 #    hidden) and a send to the vanished one returns.
 # Exit 77 (skipped) when there is no display or a tool is missing.
 set -euo pipefail
@@ -84,7 +86,10 @@ wait_log "down 30 40"
 xdotool type --delay 30 "ab"
 wait_log "char 97"
 wait_log "char 98"
-# "中" is D6 D0 in GBK: two WM_CHAR bytes.
+# "中" (U+4E2D) is D6 D0 in GBK: two WM_CHAR bytes. Its keysym is bound
+# beforehand (see bind-keysym).
+"$win" bind-keysym 0x1004e2d || fail "cannot bind a key to U+4E2D"
+sleep 0.2
 xdotool type --delay 30 $'\xe4\xb8\xad'
 wait_log "char 214"
 wait_log "char 208"
@@ -99,6 +104,38 @@ xdotool mousemove --window "$wid" 20 20 click 3
 wait_log popup-open 2
 xdotool mousemove 3 3 click 1
 wait_log popup-cancel
+
+position() {
+  xdotool getwindowgeometry "$wid" | sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'
+}
+
+echo "== a drag on the strip moves the window"
+read -r x0 y0 < <(position)
+xdotool mousemove --window "$wid" 100 10 mousedown 1
+wait_log "down 100 10"
+xdotool mousemove_relative --sync 40 30
+sleep 0.1
+xdotool mouseup 1
+wait_log moved
+read -r x1 y1 < <(position)
+[ "$x1" -eq $((x0 + 40)) ] && [ "$y1" -eq $((y0 + 30)) ] ||
+  fail "the drag moved the window from $x0,$y0 to $x1,$y1, not by 40,30"
+
+echo "== with a window manager the drag is its job"
+"$win" fake-wm "$work/wm.log" &
+wm_pid=$!
+pids+=($wm_pid)
+for _ in $(seq 1 100); do
+  if grep -qx ready "$work/wm.log" 2>/dev/null; then break; fi
+  sleep 0.05
+done
+xdotool mousemove --window "$wid" 100 10 mousedown 1
+wait_log "down 100 10" 2
+wait "$wm_pid" || fail "the stand-in window manager failed"
+xdotool mouseup 1
+# A move (8) from the pressed point, with the left button.
+grep -qx "moveresize $((x1 + 100)) $((y1 + 10)) 8" "$work/wm.log" ||
+  fail "no _NET_WM_MOVERESIZE for the drag: $(tail -n1 "$work/wm.log")"
 
 echo "== typing q ends the program"
 xdotool mousemove --window "$wid" 60 20 click 1

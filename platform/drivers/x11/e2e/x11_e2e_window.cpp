@@ -9,17 +9,34 @@
 //                                     exit 0 when the screenshot (xwd -id)
 //                                     equals the picture pixel for pixel
 //   x11_e2e_window png SHOT.xwd OUT.png  converts a screenshot for viewing
+//   x11_e2e_window fake-wm LOG        claims on the root window that a window
+//                                     manager with _NET_WM_MOVERESIZE runs,
+//                                     logs "moveresize X Y DIRECTION" for the
+//                                     first such request (or "no-request"
+//                                     after 10 s) and takes the claim back
+//   x11_e2e_window bind-keysym HEX     binds the keysym to a spare keycode for
+//                                     good, so that xdotool types it without
+//                                     the brief remapping whose undoing can
+//                                     overtake the key event
 //
 // The log has one line per event: "painted", "down X Y" (left press, client
-// coordinates), "char N" (each WM_CHAR byte), "command N" (a popup item
+// coordinates; a press in the top 20 rows drags the window as a caption
+// would), "char N" (each WM_CHAR byte), "command N" (a popup item
 // chosen), "popup-cancel", "popup-open".
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <chrono>
 
 #include "platform/core/driver.h"
 #include "platform/core/user.h"
@@ -132,9 +149,20 @@ LRESULT MainProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       LogLine("painted");
       return 0;
     }
-    case WM_LBUTTONDOWN:
-      LogLine("down " + std::to_string(static_cast<short>(LOWORD(lParam))) + " " +
-              std::to_string(static_cast<short>(HIWORD(lParam))));
+    case WM_LBUTTONDOWN: {
+      const int x = static_cast<short>(LOWORD(lParam));
+      const int y = static_cast<short>(HIWORD(lParam));
+      LogLine("down " + std::to_string(x) + " " + std::to_string(y));
+      // A drag strip, as Lunadesk's.
+      if (y < 20) {
+        POINT pt{x, y};
+        ClientToScreen(hWnd, &pt);
+        PostMessageA(hWnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(pt.x, pt.y));
+      }
+      return 0;
+    }
+    case WM_EXITSIZEMOVE:
+      LogLine("moved");
       return 0;
     case WM_RBUTTONDOWN: {
       if (g_hPopup != nullptr) return 0;
@@ -339,6 +367,79 @@ int RunPng(const char* pszXwd, const char* pszPng) {
   return WritePng(shot, pszPng) ? 0 : 2;
 }
 
+// ---- A stand-in window manager ----------------------------------------------------
+
+int RunFakeWindowManager(const char* pszLog) {
+  Display* pDisplay = XOpenDisplay(nullptr);
+  FILE* pLog = std::fopen(pszLog, "w");
+  if (pDisplay == nullptr || pLog == nullptr) return 2;
+  const Window root = DefaultRootWindow(pDisplay);
+  const Atom check = XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+  const Atom supported = XInternAtom(pDisplay, "_NET_SUPPORTED", False);
+  const Atom moveResize = XInternAtom(pDisplay, "_NET_WM_MOVERESIZE", False);
+  // The check window names itself, as a running window manager's does.
+  const Window checkWindow = XCreateSimpleWindow(pDisplay, root, -1, -1, 1, 1, 0, 0, 0);
+  const long nCheck = static_cast<long>(checkWindow);
+  XChangeProperty(pDisplay, root, check, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&nCheck), 1);
+  XChangeProperty(pDisplay, checkWindow, check, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&nCheck), 1);
+  const long nSupported = static_cast<long>(moveResize);
+  XChangeProperty(pDisplay, root, supported, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&nSupported), 1);
+  // Requests to the window manager go to the root with these masks.
+  XSelectInput(pDisplay, root, SubstructureNotifyMask);
+  XSync(pDisplay, False);
+  std::fprintf(pLog, "ready\n");
+  std::fflush(pLog);
+  std::string strResult = "no-request";
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (strResult == "no-request" && std::chrono::steady_clock::now() < tEnd) {
+    if (XPending(pDisplay) == 0) {
+      pollfd fd{ConnectionNumber(pDisplay), POLLIN, 0};
+      poll(&fd, 1, 50);
+      continue;
+    }
+    XEvent ev;
+    XNextEvent(pDisplay, &ev);
+    if (ev.type == ClientMessage && ev.xclient.message_type == moveResize)
+      strResult = "moveresize " + std::to_string(ev.xclient.data.l[0]) + " " + std::to_string(ev.xclient.data.l[1]) +
+                  " " + std::to_string(ev.xclient.data.l[2]);
+  }
+  XDeleteProperty(pDisplay, root, check);
+  XDeleteProperty(pDisplay, root, supported);
+  XDestroyWindow(pDisplay, checkWindow);
+  XCloseDisplay(pDisplay);
+  std::fprintf(pLog, "%s\n", strResult.c_str());
+  std::fclose(pLog);
+  return 0;
+}
+
+int RunBindKeysym(const char* pszHex) {
+  Display* pDisplay = XOpenDisplay(nullptr);
+  if (pDisplay == nullptr) return 2;
+  const KeySym sym = std::strtoul(pszHex, nullptr, 16);
+  int nMin = 0;
+  int nMax = 0;
+  XDisplayKeycodes(pDisplay, &nMin, &nMax);
+  int nPer = 0;
+  KeySym* pMap = XGetKeyboardMapping(pDisplay, static_cast<KeyCode>(nMin), nMax - nMin + 1, &nPer);
+  int nSpare = 0;
+  for (int k = nMax; k >= nMin && nSpare == 0; --k) {
+    bool bEmpty = true;
+    for (int i = 0; i < nPer; ++i)
+      if (pMap[(k - nMin) * nPer + i] != NoSymbol) bEmpty = false;
+    if (bEmpty) nSpare = k;
+  }
+  XFree(pMap);
+  if (nSpare == 0) return 1;
+  KeySym aSyms[1] = {sym};
+  XChangeKeyboardMapping(pDisplay, nSpare, 1, aSyms, 1);
+  XSync(pDisplay, False);
+  XCloseDisplay(pDisplay);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -347,8 +448,11 @@ int main(int argc, char** argv) {
   if (strMode == "picture" && argc == 3) return RunPicture(argv[2]);
   if (strMode == "compare" && argc == 4) return RunCompare(argv[2], argv[3]);
   if (strMode == "png" && argc == 4) return RunPng(argv[2], argv[3]);
+  if (strMode == "fake-wm" && argc == 3) return RunFakeWindowManager(argv[2]);
+  if (strMode == "bind-keysym" && argc == 3) return RunBindKeysym(argv[2]);
   std::fprintf(stderr,
-               "usage: %s window TITLE LOG | picture OUT.ppm | compare SHOT.xwd OUT.ppm | png SHOT.xwd OUT.png\n",
+               "usage: %s window TITLE LOG | picture OUT.ppm | compare SHOT.xwd OUT.ppm | png SHOT.xwd OUT.png | "
+               "fake-wm LOG | bind-keysym HEX\n",
                argv[0]);
   return 2;
 }
