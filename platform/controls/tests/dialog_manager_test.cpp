@@ -284,6 +284,9 @@ TEST_F(DialogTest, LookOfADialogWithEachControl) {
   GetWindowRect(hIcon, &rcIcon);
   EXPECT_EQ(rcIcon.right - rcIcon.left, 32);  // an icon static takes the icon's size
   SetWindowTextA(m_hEdit, "2010\xc4\xea");  // 2010年
+  SendMessageA(m_hEdit, EM_SETSEL, 2, 4);
+  EnableWindow(m_hPlain, FALSE);
+  SetFocus(m_hCancel);  // the focused push button takes the default look
   Pump();
   EXPECT_EQ(headless::ClientPixel(m_hDlg, 5, 5), RGB(192, 192, 192));  // the dialog's face
   EXPECT_EQ(headless::ClientPixel(hIcon, 10, 24), RGB(255, 255, 0));   // the yellow triangle
