@@ -4,6 +4,7 @@
 #include <cctype>
 #include <unordered_map>
 
+#include "platform/controls/control_classes.h"
 #include "platform/core/window.h"
 #include "platform/system/ui_task.h"
 
@@ -132,6 +133,8 @@ bool EqualNoCase(const std::string& a, const char* b) {
 
 std::shared_ptr<const WindowClass> FindClass(const char* pszName) {
   if (pszName == nullptr) return nullptr;
+  // The standard controls' classes are there before the first lookup.
+  controls::RegisterControlClasses();
   Table& t = TheTable();
   std::lock_guard<std::mutex> lock(t.m_mutex);
   for (const auto& p : t.m_aClasses)

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/controls/dialog_manager.h"
 #include "platform/core/component_site.h"
 #include "platform/core/core_state.h"
 #include "platform/core/input.h"
@@ -200,7 +201,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, const DialogTemplate* pTemp
   if (!IsWindow(hDlg)) return nullptr;
   if (lInit != 0) {
     hFirst = FirstTabStop(hDlg);
-    if (hFirst != nullptr) SetFocus(hFirst);
+    if (hFirst != nullptr) controls::SetDialogFocus(hFirst);
   }
   if ((t.m_dwStyle & WS_VISIBLE) != 0) ShowDialogAfterInit(hDlg);
   return IsWindow(hDlg) ? hDlg : nullptr;
@@ -295,6 +296,8 @@ LRESULT DefDlgProcA(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       }
     }
   }
+  // The standard controls' part of the dialog processing comes first.
+  if (LRESULT lResult = 0; controls::DialogDefaultMessage(hDlg, uMsg, wParam, lParam, &lResult)) return lResult;
   switch (uMsg) {
     case WM_INITDIALOG:
       return TRUE;
@@ -355,6 +358,7 @@ LRESULT DefDlgProcA(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
 BOOL IsDialogMessageA(HWND hDlg, MSG* pMsg) {
   if (pMsg == nullptr || pMsg->hwnd == nullptr || !IsWindow(hDlg)) return FALSE;
   if (pMsg->hwnd != hDlg && !IsChild(hDlg, pMsg->hwnd)) return FALSE;
+  if (controls::HandleDialogKey(hDlg, pMsg)) return TRUE;
   if (pMsg->message == WM_KEYDOWN) {
     const LRESULT nCode = SendMessageA(pMsg->hwnd, WM_GETDLGCODE, pMsg->wParam, reinterpret_cast<LPARAM>(pMsg));
     if ((nCode & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) == 0) {

@@ -246,6 +246,9 @@ void ForgetWindowInput(WindowObject* p) {
 }
 
 void RunMoveLoop(HWND hWnd, POINT ptStart) {
+  // The drag starts where the pointer is: a WM_NCLBUTTONDOWN posted by a
+  // program may carry a client point.
+  GetCursorPos(&ptStart);
   if (GetDriver().BeginMoveLoop(hWnd, ptStart)) return;
   if ((GetKeyState(VK_LBUTTON) & 0x8000) == 0) return;  // the button is already up
   WindowRef p = Lookup(hWnd);
