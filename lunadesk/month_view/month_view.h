@@ -7,7 +7,7 @@
 #pragma once
 
 #include "lunadesk/month_view/month_layout.h"
-#include "lunadesk/month_view/month_menu.h"
+#include "platform/afx/afx_controls.h"
 #include "platform/afx/afxwin.h"
 
 // Posted to the parent when the user picked another day: wParam = year in
@@ -55,7 +55,7 @@ class CMonthView : public CWnd {
   WORD m_wMonth;
   WORD m_wDay;
   CBitmap m_bmpLabels[kLunarLabelCount];
-  CMonthMenu m_menuColors;
+  CMenu m_menuColors;
   COLORREF m_crDateBk;
   COLORREF m_crDateText;
   COLORREF m_crSelBk;

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "lunadesk/resources/resource.h"
+#include "platform/controls/menu.h"
 #include "platform/testing/headless_test_api.h"
 
 // Reaches the view's context menu, which has no public accessor.
 class CMonthViewTestAccess {
  public:
-  static const CMonthMenu& Menu(const CMonthView& view) { return view.m_menuColors; }
+  static const CMenu& Menu(const CMonthView& view) { return view.m_menuColors; }
 };
 
 namespace {
@@ -167,7 +168,7 @@ TEST_F(MonthViewTest, CreateFailsWithoutAParent) {
 
 TEST_F(MonthViewTest, ContextMenuHoldsTheFourColourEntries) {
   Make(2020, 5, 23);
-  const CMonthMenu& menu = CMonthViewTestAccess::Menu(*m_pView);
+  const CMenu& menu = CMonthViewTestAccess::Menu(*m_pView);
   ASSERT_EQ(menu.GetMenuItemCount(), 4u);
   const struct {
     UINT nId;
@@ -184,6 +185,65 @@ TEST_F(MonthViewTest, ContextMenuHoldsTheFourColourEntries) {
     menu.GetMenuString(static_cast<UINT>(i), szText, sizeof szText, MF_BYPOSITION);
     EXPECT_STREQ(szText, entries[i].pszText);
   }
+}
+
+// Runs while the context menu is open: notes where it shows, then acts.
+struct MenuProbe {
+  bool bShown = false;
+  RECT rcPopup{};
+  RECT rcFirstItem{};
+};
+
+TEST_F(MonthViewTest, ContextMenuOpensAtThePointAndAChoiceChangesNothing) {
+  Make(2020, 5, 23);
+  const COLORREF crTitle = Pixel(2, 2);
+  const POINT pt = headless::ClientToScreenPoint(m_pView->m_hWnd, 100, 60);
+  MenuProbe probe;
+  const HWND hView = m_pView->m_hWnd;
+  const HMENU hMenu = CMonthViewTestAccess::Menu(*m_pView).GetSafeHmenu();
+  headless::WhenIdle([&] {
+    const HWND hPopup = controls::TrackedMenuWindow();
+    probe.bShown = hPopup != nullptr;
+    ::GetWindowRect(hPopup, &probe.rcPopup);
+    ::GetMenuItemRect(hView, hMenu, 0, &probe.rcFirstItem);
+  });
+  headless::WhenIdle([&] {
+    headless::Click((probe.rcFirstItem.left + probe.rcFirstItem.right) / 2,
+                    (probe.rcFirstItem.top + probe.rcFirstItem.bottom) / 2);
+  });
+  // The right button's release asks for the context menu.
+  headless::Click(pt.x, pt.y, headless::Button::kRight);
+  headless::RunUntilIdle();
+
+  ASSERT_TRUE(probe.bShown);
+  EXPECT_EQ(probe.rcPopup.left, pt.x);
+  EXPECT_EQ(probe.rcPopup.top, pt.y);
+  EXPECT_EQ(controls::TrackedMenuWindow(), nullptr);
+  // "标题背景色..." was chosen: the view has no handler for it, so the
+  // colours, the date and the parent's messages stay as they were.
+  Repaint();
+  EXPECT_EQ(Pixel(2, 2), crTitle);
+  WORD year = 0, month = 0, day = 0;
+  m_pView->GetDate(&year, &month, &day);
+  EXPECT_EQ(day, 23);
+  EXPECT_TRUE(m_pPanel->m_aMessages.empty());
+}
+
+TEST_F(MonthViewTest, ContextMenuFromTheKeyboardOpensAtTheScreenCorner) {
+  Make(2020, 5, 23);
+  MenuProbe probe;
+  headless::WhenIdle([&] {
+    const HWND hPopup = controls::TrackedMenuWindow();
+    probe.bShown = hPopup != nullptr;
+    ::GetWindowRect(hPopup, &probe.rcPopup);
+  });
+  headless::WhenIdle([] { headless::KeyPress(VK_ESCAPE); });
+  m_pView->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_pView->m_hWnd), MAKELPARAM(0xFFFF, 0xFFFF));
+  headless::RunUntilIdle();
+  ASSERT_TRUE(probe.bShown);
+  EXPECT_EQ(probe.rcPopup.left, 0);
+  EXPECT_EQ(probe.rcPopup.top, 0);
+  EXPECT_EQ(controls::TrackedMenuWindow(), nullptr);
 }
 
 TEST_F(MonthViewTest, TitleBarIsGreenWithYellowWeekdayNames) {

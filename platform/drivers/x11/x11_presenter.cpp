@@ -66,6 +66,7 @@ Presenter::Presenter(Display* pDisplay, int nScreen)
 Presenter::~Presenter() { ReleaseSegment(); }
 
 void Presenter::DisableShm() {
+  std::lock_guard<std::mutex> lock(m_mutex);
   ReleaseSegment();
   m_bShm = false;
 }
@@ -94,6 +95,7 @@ void Presenter::InitImageHeader(XImage* pImage, int nWidth, int nHeight, int nSt
 
 void Presenter::Put(Drawable drawable, const Surface& surface, const std::vector<RECT>& aRects) {
   if (surface.IsEmpty()) return;
+  std::lock_guard<std::mutex> lock(m_mutex);
   std::vector<RECT> aClipped;
   size_t nPixels = 0;
   for (const RECT& rc : aRects) {

@@ -10,6 +10,7 @@
 #include <X11/extensions/XShm.h>
 
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 #include "platform/base/win_types.h"
@@ -25,6 +26,7 @@ class Presenter {
   Presenter& operator=(const Presenter&) = delete;
 
   // Rectangles in surface coordinates; those outside the surface are cut.
+  // Any thread (windows of several threads share the segment).
   void Put(Drawable drawable, const Surface& surface, const std::vector<RECT>& aRects);
   bool UsesShm() const { return m_bShm; }
   bool IsDirectFormat() const { return m_bDirect; }
@@ -41,6 +43,7 @@ class Presenter {
   void ReleaseSegment();
   void InitImageHeader(XImage* pImage, int nWidth, int nHeight, int nStride, char* pData) const;
 
+  std::mutex m_mutex;
   Display* m_pDisplay;
   Visual* m_pVisual;
   int m_nDepth;

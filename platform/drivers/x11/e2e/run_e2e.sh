@@ -5,7 +5,8 @@
 # 1. a window appears with its title, centred, without decorations;
 # 2. its screenshot (xwd) equals the headless driver's picture of the same paint;
 # 3. xdotool clicks and typing (ASCII and a Chinese character) arrive;
-# 4. a popup opens, a click chooses an item, a click outside closes it;
+# 4. the platform's popup menu and a popup of the program's own open, a
+#    click chooses an item, a click outside closes them;
 # 5. a drag on the window's drag strip moves it (the platform follows the
 #    pointer), or with a window manager asks it to (_NET_WM_MOVERESIZE);
 # 6. two processes exchange posted and sent messages both ways (one of them
@@ -94,7 +95,23 @@ xdotool type --delay 30 $'\xe4\xb8\xad'
 wait_log "char 214"
 wait_log "char 208"
 
-echo "== a popup opens and chooses"
+echo "== the popup menu opens and chooses"
+xdotool mousemove --window "$wid" 20 20 click 2
+for _ in $(seq 1 200); do
+  if grep -q "^menu-item " "$work/log"; then break; fi
+  sleep 0.05
+done
+read -r _ item_x item_y < <(grep "^menu-item " "$work/log" | tail -n1) || fail "the menu did not open"
+xdotool mousemove "$item_x" "$item_y" click 1
+wait_log "command 202"
+wait_log menu-closed
+xdotool mousemove --window "$wid" 20 20 click 2
+wait_log "menu-item $item_x $item_y" 2
+xdotool mousemove 3 3 click 1
+wait_log menu-closed 2
+[ "$(grep -c '^command ' "$work/log")" -eq 1 ] || fail "a click outside the menu chose something"
+
+echo "== a popup of the program's own opens and chooses"
 xdotool mousemove --window "$wid" 20 20 click 3
 wait_log popup-open
 # The popup's top left is at the click; its second item lies 20 to 40 below.

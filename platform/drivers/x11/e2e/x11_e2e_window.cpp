@@ -22,7 +22,10 @@
 // The log has one line per event: "painted", "down X Y" (left press, client
 // coordinates; a press in the top 20 rows drags the window as a caption
 // would), "char N" (each WM_CHAR byte), "command N" (a popup item
-// chosen), "popup-cancel", "popup-open".
+// chosen), "popup-cancel", "popup-open" (the right button opens a popup of
+// the program's own), "menu-item X Y" (the screen centre of the second item
+// of the platform's popup menu, which the middle button opens),
+// "menu-closed" (that menu is gone), "moved" (a drag ended).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +41,7 @@
 
 #include <chrono>
 
+#include "platform/controls/menu.h"
 #include "platform/core/driver.h"
 #include "platform/core/user.h"
 #include "platform/drivers/headless/headless_driver.h"
@@ -54,6 +58,8 @@ constexpr int kPopupItem = 20;
 FILE* g_pLog = nullptr;
 HWND g_hMain = nullptr;
 HWND g_hPopup = nullptr;
+HMENU g_hMenu = nullptr;
+constexpr UINT_PTR kMenuTimer = 7;
 
 void LogLine(const std::string& str) {
   if (g_pLog == nullptr) return;
@@ -176,6 +182,35 @@ LRESULT MainProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_MBUTTONDOWN: {
+      POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ClientToScreen(hWnd, &pt);
+      g_hMenu = CreatePopupMenu();
+      AppendMenuA(g_hMenu, MF_STRING, 201, "one");
+      AppendMenuA(g_hMenu, MF_STRING, 202, "two");
+      AppendMenuA(g_hMenu, MF_STRING, 203, "three");
+      // The menu runs its own loop; the timer tells where its item is.
+      SetTimer(hWnd, kMenuTimer, 50, nullptr);
+      TrackPopupMenu(g_hMenu, TPM_LEFTALIGN | TPM_TOPALIGN, pt.x, pt.y, 0, hWnd, nullptr);
+      KillTimer(hWnd, kMenuTimer);
+      DestroyMenu(g_hMenu);
+      g_hMenu = nullptr;
+      LogLine("menu-closed");
+      return 0;
+    }
+    case WM_TIMER:
+      if (wParam == kMenuTimer) {
+        RECT rc;
+        if (g_hMenu != nullptr && GetMenuItemRect(hWnd, g_hMenu, 1, &rc)) {
+          KillTimer(hWnd, kMenuTimer);
+          LogLine("menu-item " + std::to_string((rc.left + rc.right) / 2) + " " +
+                  std::to_string((rc.top + rc.bottom) / 2));
+        }
+      }
+      return 0;
+    case WM_COMMAND:
+      LogLine("command " + std::to_string(LOWORD(wParam)));
+      return 0;
     case WM_CHAR:
       LogLine("char " + std::to_string(wParam & 0xFF));
       if (wParam == 'q') DestroyWindow(hWnd);
