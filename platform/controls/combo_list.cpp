@@ -33,7 +33,13 @@ int Rows(HWND hList, const ComboState* p) {
   return std::max(1, static_cast<int>(rc.bottom) / ItemHeight(p));
 }
 
-bool HasScrollBar(HWND hList, const ComboState* p) { return p->Count() > Rows(hList, p); }
+// A combo box with WS_VSCROLL shows a scroll bar when its items do not fit
+// (always with CBS_DISABLENOSCROLL); without it the list scrolls by keys.
+bool HasScrollBar(HWND hList, const ComboState* p) {
+  const DWORD dwStyle = static_cast<DWORD>(GetWindowLongA(ComboOf(hList), GWL_STYLE));
+  if ((dwStyle & WS_VSCROLL) == 0) return false;
+  return p->Count() > Rows(hList, p) || (dwStyle & CBS_DISABLENOSCROLL) != 0;
+}
 
 struct ScrollGeometry {
   RECT m_rcBar, m_rcUp, m_rcDown, m_rcThumb;

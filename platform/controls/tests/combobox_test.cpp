@@ -185,6 +185,12 @@ TEST_F(ComboTest, LongListScrollsWithItsScrollBar) {
   EXPECT_EQ(SendMessageA(h, CB_GETTOPINDEX, 0, 0), 0);
   Press(VK_END);
   EXPECT_EQ(SendMessageA(h, CB_GETTOPINDEX, 0, 0), 30 - 12);
+  // The classic scroll bar: arrow buttons and a thumb at the bottom of a
+  // dithered track.
+  EXPECT_EQ(headless::ClientPixel(hList, rc.right - 16, 0), RGB(255, 255, 255));
+  EXPECT_EQ(headless::ClientPixel(hList, rc.right - 1, 15), RGB(0, 0, 0));
+  EXPECT_NE(headless::ClientPixel(hList, rc.right - 8, 20), headless::ClientPixel(hList, rc.right - 7, 20));
+  EXPECT_TRUE(headless::WritePng(hList, PngPath("combo_scroll.png").c_str()));
   // The scroll bar's up arrow scrolls one row; the item clicked is chosen.
   ClickAt(At(hList, rc.right - 8, 8));
   EXPECT_EQ(SendMessageA(h, CB_GETTOPINDEX, 0, 0), 30 - 13);
