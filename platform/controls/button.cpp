@@ -6,6 +6,7 @@
 #include "platform/controls/classic_draw.h"
 #include "platform/controls/control_classes.h"
 #include "platform/controls/control_defs.h"
+#include "platform/controls/control_paint.h"
 #include "platform/controls/dialog_manager.h"
 #include "platform/core/user.h"
 #include "platform/gdi/gdi.h"
@@ -176,15 +177,8 @@ LRESULT ButtonProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       // Push buttons paint their whole face; owner-drawn ones leave it to
       // their owner, who may erase here first.
       return TypeOf(hWnd) == BS_OWNERDRAW ? DefWindowProcA(hWnd, uMsg, wParam, lParam) : 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC hdc = BeginPaint(hWnd, &ps);
-      if (hdc != nullptr) {
-        Paint(hWnd, hdc, *pState);
-        EndPaint(hWnd, &ps);
-      }
-      return 0;
-    }
+    case WM_PAINT:
+      return controls::PaintControl(hWnd, [&](HDC hdc) { Paint(hWnd, hdc, *pState); });
     case WM_SETTEXT: {
       const LRESULT r = DefWindowProcA(hWnd, uMsg, wParam, lParam);
       Redraw(hWnd);

@@ -9,6 +9,7 @@
 #include "platform/controls/combobox.h"
 #include "platform/controls/control_classes.h"
 #include "platform/controls/control_defs.h"
+#include "platform/controls/control_paint.h"
 #include "platform/core/user.h"
 #include "platform/gdi/gdi.h"
 
@@ -285,15 +286,8 @@ LRESULT ComboListProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return MA_NOACTIVATE;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC hdc = BeginPaint(hWnd, &ps);
-      if (hdc != nullptr) {
-        Paint(hWnd, hdc, p);
-        EndPaint(hWnd, &ps);
-      }
-      return 0;
-    }
+    case WM_PAINT:
+      return controls::PaintControl(hWnd, [&](HDC hdc) { Paint(hWnd, hdc, p); });
     case WM_MOUSEMOVE: {
       const POINT pt = PointOf(lParam);
       if (p->m_nScrollPart == kThumb) {

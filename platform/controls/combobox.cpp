@@ -12,6 +12,7 @@
 #include "platform/controls/classic_draw.h"
 #include "platform/controls/control_classes.h"
 #include "platform/controls/control_defs.h"
+#include "platform/controls/control_paint.h"
 #include "platform/core/user.h"
 #include "platform/gdi/gdi.h"
 
@@ -442,15 +443,8 @@ LRESULT ComboBoxProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC hdc = BeginPaint(hWnd, &ps);
-      if (hdc != nullptr) {
-        Paint(hWnd, hdc, p);
-        EndPaint(hWnd, &ps);
-      }
-      return 0;
-    }
+    case WM_PAINT:
+      return controls::PaintControl(hWnd, [&](HDC hdc) { Paint(hWnd, hdc, p); });
     case WM_SETFONT:
       DefWindowProcA(hWnd, uMsg, wParam, lParam);
       SetDefaultHeights(hWnd, p);

@@ -11,6 +11,7 @@
 #include "platform/controls/classic_draw.h"
 #include "platform/controls/control_classes.h"
 #include "platform/controls/control_defs.h"
+#include "platform/controls/control_paint.h"
 #include "platform/controls/edit_text.h"
 #include "platform/core/user.h"
 #include "platform/gdi/gdi.h"
@@ -353,15 +354,8 @@ LRESULT EditProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_ERASEBKGND:
       return 1;  // the paint fills the background
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC hdc = BeginPaint(hWnd, &ps);
-      if (hdc != nullptr) {
-        Paint(hWnd, hdc, p);
-        EndPaint(hWnd, &ps);
-      }
-      return 0;
-    }
+    case WM_PAINT:
+      return controls::PaintControl(hWnd, [&](HDC hdc) { Paint(hWnd, hdc, p); });
     case WM_SETTEXT: {
       const char* psz = reinterpret_cast<const char*>(lParam);
       p->m_text.SetText(psz != nullptr ? psz : "");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/control_paint.h"
 #include "platform/controls/classic_draw.h"
 #include "platform/controls/control_classes.h"
 #include "platform/controls/menu.h"
@@ -345,15 +346,8 @@ LRESULT PopupMenuProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return MA_NOACTIVATE;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC hdc = BeginPaint(hWnd, &ps);
-      if (hdc != nullptr) {
-        Paint(hWnd, hdc, t);
-        EndPaint(hWnd, &ps);
-      }
-      return 0;
-    }
+    case WM_PAINT:
+      return controls::PaintControl(hWnd, [&](HDC hdc) { Paint(hWnd, hdc, t); });
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != hWnd) t->m_bDone = true;
       return 0;
