@@ -11,10 +11,14 @@ PACKAGES=(
   libx11-dev libxext-dev libfreetype-dev libpng-dev zlib1g-dev
   fonts-arphic-uming xfonts-wqy
   libgraphicsmagick++1-dev
+  # the stand-in host's manifests
+  nlohmann-json3-dev
+  # desktop entry check
+  desktop-file-utils
   # video component
   libmlt++-dev libmlt-dev libmlt7 melt ffmpeg
   # end-to-end tests under a virtual display
-  xvfb xdotool x11-apps x11-utils
+  xvfb xdotool x11-apps x11-utils faketime
 )
 
 missing=()
