@@ -105,7 +105,8 @@ bool X11Driver::Init(const char* pszDisplay) {
   // Held keys repeat as presses only, as on Windows.
   Bool bSupported = False;
   XkbSetDetectableAutoRepeat(m_pDisplay, True, &bSupported);
-  m_xim = OpenInputMethod(m_pDisplay);
+  // The input method (which reads the locale's whole Compose table) waits
+  // until the first paint is on the screen: see EnsureInputMethod.
   DetectWindowManager();
   XFlush(m_pDisplay);
   return true;
@@ -188,6 +189,16 @@ Window X11Driver::OwnerXid(HWND hWnd) {
   return p != nullptr ? p->m_xid : None;
 }
 
+void X11Driver::EnsureInputMethod() {
+  if (m_bImOpened) return;
+  m_bImOpened = true;
+  m_xim = OpenInputMethod(m_pDisplay);
+  if (m_xim == nullptr) return;
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  for (auto& [h, w] : m_windows) InputContextFor(w);
+}
+
+// Null until the input method is open.
 XIC X11Driver::InputContextFor(Win& w) {
   if (w.m_xic == nullptr && m_xim != nullptr) {
     w.m_xic = XCreateIC(m_xim, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w.m_xid,
@@ -196,6 +207,7 @@ XIC X11Driver::InputContextFor(Win& w) {
       unsigned long nFilter = 0;
       if (XGetICValues(w.m_xic, XNFilterEvents, &nFilter, nullptr) == nullptr && (nFilter & ~kEventMask) != 0)
         XSelectInput(m_pDisplay, w.m_xid, kEventMask | static_cast<long>(nFilter));
+      if (w.m_bHasFocus) XSetICFocus(w.m_xic);
     }
   }
   return w.m_xic;
@@ -392,6 +404,7 @@ void X11Driver::Present(HWND hWnd, const Surface& surface, const Region& rgnDirt
   }
   m_pPresenter->Put(xid, surface, rgnDirty.Rects());
   XFlush(m_pDisplay);
+  m_bPresented = true;
 }
 
 // Exposed areas show the surface again: it holds the window's last
@@ -438,6 +451,8 @@ bool X11Driver::PumpEvents(int nTimeoutMs) {
 void X11Driver::ProcessEvents(int nTimeoutMs) {
   FlushExposes();
   XFlush(m_pDisplay);
+  // The first paint went up and the program waits: time for the input method.
+  if (m_bPresented && !m_bImOpened) EnsureInputMethod();
   // Events Xlib has read already do not make the socket readable.
   if (XEventsQueued(m_pDisplay, QueuedAfterReading) == 0) {
     pollfd aFds[2] = {{ConnectionNumber(m_pDisplay), POLLIN, 0}, {m_nWakeFd, POLLIN, 0}};

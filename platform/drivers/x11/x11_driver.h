@@ -88,6 +88,7 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
     bool m_bMinimized = false;
     bool m_bOverride = false;
     bool m_bFocusWanted = false;
+    bool m_bHasFocus = false;   // FocusIn seen, no FocusOut since
     XIC m_xic = nullptr;
     Region m_rgnExposed;
   };
@@ -118,6 +119,9 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   void UpdateGrab();
   void DetectWindowManager();
   XIC InputContextFor(Win& w);
+  // Opens the input method once (after the first paint, or at the first
+  // key if that comes sooner) and gives the windows their contexts.
+  void EnsureInputMethod();
 
   Display* m_pDisplay = nullptr;
   int m_nScreen = 0;
@@ -127,6 +131,8 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   std::unique_ptr<x11::Messaging> m_pMessaging;
   int m_nWakeFd = -1;
   XIM m_xim = nullptr;
+  bool m_bImOpened = false;  // tried, successfully or not
+  bool m_bPresented = false;  // some window showed pixels
   bool m_bWindowManager = false;
   bool m_bMoveResize = false;
 
