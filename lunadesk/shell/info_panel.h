@@ -30,6 +30,9 @@ class CInfoPanel : public CWnd {
   virtual BOOL Create(RECT& rect, CWnd* pParentWnd, UINT nID);
 
   CMonthView& MonthView() { return m_monthView; }
+  CSpinEdit& YearSpin() { return m_yearSpin; }
+  CSkinCombo& MonthCombo() { return m_monthCombo; }
+  CImageButton& TodayButton() { return m_todayButton; }
   CFont& LargeFont() { return m_fontLarge; }
 
  protected:
