@@ -119,7 +119,7 @@ void PrintDay(const Date& d) {
               GbkToUtf8(year).c_str(), LunarMonthText(lm, leap).c_str(), LunarDayText(ld).c_str());
   if (term != 0) std::printf("  %s", GbkToUtf8(SolarTermNames[term]).c_str());
   // 清明 and 冬至 are already there as the term.
-  if (festival != kNoFestival && GetFestivalSolarTerm(festival) != term) std::printf("  %s", FestivalNamesUtf8[festival]);
+  if (festival != kNoFestival && GetFestivalSolarTerm(festival) == 0) std::printf("  %s", FestivalNamesUtf8[festival]);
   std::printf("\n");
 }
 
