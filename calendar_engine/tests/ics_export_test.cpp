@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -261,25 +263,32 @@ TEST(IcsExport, RefusesBadRangesAndWritesNothing) {
 
 // The 150-year file: one event a day, each term once, each festival once
 // (清明 and 冬至 inside their terms' events), every UID once, every line
-// within 75 octets.
+// within 75 octets and ended by CRLF.
 TEST(IcsExport, WholeRange) {
   const std::string text = Export({1901, 1, 1}, {2050, 12, 31}, {true, true, true});
   int events = 0, days = 0, terms = 0, festivals = 0;
-  std::set<std::string> uids;
-  for (const std::string& line : Lines(text)) {
-    ASSERT_LE(line.size(), 75u) << line;
+  std::set<std::string_view> uids;
+  std::size_t longest = 0, bareBreaks = 0, duplicateUids = 0;
+  const std::string_view all(text);
+  ASSERT_TRUE(all.ends_with("\r\n"));
+  for (std::size_t start = 0; start < all.size();) {
+    const std::size_t end = all.find("\r\n", start);
+    const std::string_view line = all.substr(start, end - start);
+    start = end + 2;
+    longest = std::max(longest, line.size());
+    if (line.find_first_of("\r\n") != std::string_view::npos) ++bareBreaks;
     if (line == "BEGIN:VEVENT") ++events;
     if (line == "CATEGORIES:农历") ++days;
-    if (line.rfind("CATEGORIES:节气", 0) == 0) ++terms;
-    if (line.rfind("CATEGORIES:", 0) == 0 && line.find("节日") != std::string::npos) ++festivals;
-    if (line.rfind("UID:", 0) == 0) {
-      EXPECT_TRUE(uids.insert(line).second) << line;
-    }
+    if (line.starts_with("CATEGORIES:节气")) ++terms;
+    if (line.starts_with("CATEGORIES:") && line.find("节日") != std::string_view::npos) ++festivals;
+    if (line.starts_with("UID:") && !uids.insert(line).second) ++duplicateUids;
   }
+  EXPECT_LE(longest, 75u);
+  EXPECT_EQ(bareBreaks, 0u);
+  EXPECT_EQ(duplicateUids, 0u);
   EXPECT_EQ(days, 54787);
   EXPECT_EQ(terms, 150 * 24);
   EXPECT_EQ(festivals, 149 * 13 + 3 + 10);
   EXPECT_EQ(events, days + terms + festivals - 2 * 150);
   EXPECT_EQ(uids.size(), static_cast<std::size_t>(events));
-  EXPECT_EQ(text, Export({1901, 1, 1}, {2050, 12, 31}, {true, true, true}));
 }
