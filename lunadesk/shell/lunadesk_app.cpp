@@ -3,7 +3,7 @@
 #include "lunadesk/shell/lunadesk_dlg.h"
 
 BEGIN_MESSAGE_MAP(CLunadeskApp, CWinApp)
-  ON_COMMAND(ID_HELP, CWinApp::OnHelp)
+  ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 CLunadeskApp::CLunadeskApp() = default;

@@ -29,8 +29,8 @@ BEGIN_MESSAGE_MAP(CLunadeskDlg, CDialog)
   ON_WM_PAINT()
   ON_WM_QUERYDRAGICON()
   ON_WM_LBUTTONDOWN()
-  ON_BN_CLICKED(IDC_BTN_MIN, OnMinimize)
-  ON_BN_CLICKED(IDC_BTN_CLOSE, OnClose)
+  ON_BN_CLICKED(IDC_BTN_MIN, &CLunadeskDlg::OnMinimize)
+  ON_BN_CLICKED(IDC_BTN_CLOSE, &CLunadeskDlg::OnClose)
 END_MESSAGE_MAP()
 
 CLunadeskDlg::CLunadeskDlg(CWnd* pParent) : CDialog((RegisterLunadeskDialog(), IDD_LUNADESK_DIALOG), pParent) {
