@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "lunadesk/shell/image_cache.h"
 #include "lunadesk/shell/panel_layout.h"
 #include "platform/testing/headless_test_api.h"
 
@@ -312,6 +313,22 @@ TEST_F(LunadeskDlgTest, WindowButtonsMinimizeAndClose) {
                                  headless::Click(rc.left + 487, rc.top + 12);
                                }});
   EXPECT_EQ(nResult, IDOK);
+}
+
+TEST_F(LunadeskDlgTest, PicturesAreBorrowedWhileTheWindowLivesAndGoneAfter) {
+  ASSERT_EQ(ImageCache::GetSize(), 0u);
+  {
+    CLunadeskDlg dlg;
+    headless::WhenIdle([&] {
+      // The close, minimize and today buttons' pictures, one use each.
+      EXPECT_EQ(ImageCache::GetSize(), 3u);
+      headless::KeyPress(VK_ESCAPE);
+    });
+    dlg.DoModal();
+    // The window is gone, the objects not yet: still lent out.
+    EXPECT_EQ(ImageCache::GetSize(), 3u);
+  }
+  EXPECT_EQ(ImageCache::GetSize(), 0u);
 }
 
 TEST_F(LunadeskDlgTest, SystemCloseEndsTheDialog) {
