@@ -396,20 +396,29 @@ void X11Driver::WindowRaised(HWND hWnd) {
 
 void X11Driver::Present(HWND hWnd, const Surface& surface, const Region& rgnDirty) {
   Window xid = None;
+  std::vector<RECT> aChanged;
   {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Win* p = FindLocked(hWnd);
-    if (p == nullptr || !p->m_bMapped) return;
+    if (p == nullptr) return;
+    if (!p->m_bMapped) {
+      // The expose after mapping puts it all.
+      p->m_shown.Forget();
+      return;
+    }
     xid = p->m_xid;
+    // A repaint that changed no pixel sends nothing.
+    aChanged = p->m_shown.Update(surface, rgnDirty.Rects());
   }
-  m_pPresenter->Put(xid, surface, rgnDirty.Rects());
-  XFlush(m_pDisplay);
   m_bPresented = true;
+  if (aChanged.empty()) return;
+  m_pPresenter->Put(xid, surface, aChanged);
+  XFlush(m_pDisplay);
 }
 
 // Exposed areas show the surface again: it holds the window's last
 // painted pixels, so no repaint is needed.
-void X11Driver::FlushExposes() {
+bool X11Driver::FlushExposes() {
   std::vector<std::pair<HWND, Region>> aExposed;
   {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -421,9 +430,13 @@ void X11Driver::FlushExposes() {
   }
   for (const auto& [h, rgn] : aExposed) {
     const Surface* pSurface = core::GetWindowSurface(h);
-    const Window xid = XWindowOf(h);
-    if (pSurface != nullptr && xid != None) m_pPresenter->Put(xid, *pSurface, rgn.Rects());
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Win* p = FindLocked(h);
+    if (pSurface == nullptr || p == nullptr) continue;
+    m_pPresenter->Put(p->m_xid, *pSurface, rgn.Rects());
+    p->m_shown.Update(*pSurface, rgn.Rects());
   }
+  return !aExposed.empty();
 }
 
 bool X11Driver::IsReaderThread() {
@@ -448,13 +461,15 @@ bool X11Driver::PumpEvents(int nTimeoutMs) {
   return true;
 }
 
+// Every Xlib call that looks for events also tries to read the connection,
+// so an idle wake-up asks once (sending what is buffered) and reads again
+// only when poll() says something came.
 void X11Driver::ProcessEvents(int nTimeoutMs) {
   FlushExposes();
-  XFlush(m_pDisplay);
   // The first paint went up and the program waits: time for the input method.
   if (m_bPresented && !m_bImOpened) EnsureInputMethod();
-  // Events Xlib has read already do not make the socket readable.
-  if (XEventsQueued(m_pDisplay, QueuedAfterReading) == 0) {
+  int nQueued = XEventsQueued(m_pDisplay, QueuedAfterFlush);
+  if (nQueued == 0) {
     pollfd aFds[2] = {{ConnectionNumber(m_pDisplay), POLLIN, 0}, {m_nWakeFd, POLLIN, 0}};
     poll(aFds, 2, nTimeoutMs < 0 ? -1 : nTimeoutMs);
     if ((aFds[1].revents & POLLIN) != 0) {
@@ -462,15 +477,18 @@ void X11Driver::ProcessEvents(int nTimeoutMs) {
       while (read(m_nWakeFd, &n, sizeof(n)) > 0) {
       }
     }
+    if ((aFds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) nQueued = XEventsQueued(m_pDisplay, QueuedAfterReading);
   }
-  while (XPending(m_pDisplay) > 0) {
+  const bool bEvents = nQueued > 0;
+  while (nQueued > 0) {
     XEvent ev;
     XNextEvent(m_pDisplay, &ev);
-    if (XFilterEvent(&ev, None)) continue;  // the input method took it
-    DispatchEvent(ev);
+    if (!XFilterEvent(&ev, None)) DispatchEvent(ev);  // else the input method took it
+    nQueued = XEventsQueued(m_pDisplay, QueuedAlready);
+    if (nQueued == 0) nQueued = XEventsQueued(m_pDisplay, QueuedAfterReading);
   }
-  FlushExposes();
-  XFlush(m_pDisplay);
+  // Requests the events made go out now; an idle pass has none.
+  if (FlushExposes() || bEvents) XFlush(m_pDisplay);
 }
 
 void X11Driver::Wake() {

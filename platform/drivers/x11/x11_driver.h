@@ -27,6 +27,7 @@
 #include "platform/drivers/x11/x11_connection.h"
 #include "platform/drivers/x11/x11_messaging.h"
 #include "platform/drivers/x11/x11_presenter.h"
+#include "platform/drivers/x11/x11_shown_pixels.h"
 #include "platform/drivers/x11/x11_window_props.h"
 #include "platform/gdi/region.h"
 
@@ -91,6 +92,7 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
     bool m_bHasFocus = false;   // FocusIn seen, no FocusOut since
     XIC m_xic = nullptr;
     Region m_rgnExposed;
+    x11::ShownPixels m_shown;  // what the last puts showed
   };
 
   X11Driver() = default;
@@ -107,7 +109,8 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   void ApplyStyles(Win& w);
   Window OwnerXid(HWND hWnd);
   void FocusIfWanted(Win& w);
-  void FlushExposes();
+  // Puts exposed areas up again; whether there were any.
+  bool FlushExposes();
   void DispatchEvent(XEvent& ev);
   void OnButton(const XButtonEvent& ev, bool bDown);
   void OnMotion(const XMotionEvent& ev);
