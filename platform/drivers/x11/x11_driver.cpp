@@ -461,14 +461,16 @@ bool X11Driver::PumpEvents(int nTimeoutMs) {
   return true;
 }
 
-// Every Xlib call that looks for events also tries to read the connection,
-// so an idle wake-up asks once (sending what is buffered) and reads again
-// only when poll() says something came.
+// Every Xlib call that looks for events also tries to read the connection.
+// An idle wake-up reads nothing: when no request went out since the last
+// pass, nothing waits to be sent and no reply can have brought events along,
+// so what Xlib holds and what poll() sees on the socket is all there is.
 void X11Driver::ProcessEvents(int nTimeoutMs) {
   FlushExposes();
   // The first paint went up and the program waits: time for the input method.
   if (m_bPresented && !m_bImOpened) EnsureInputMethod();
-  int nQueued = XEventsQueued(m_pDisplay, QueuedAfterFlush);
+  int nQueued = XNextRequest(m_pDisplay) != m_nRequestsChecked ? XEventsQueued(m_pDisplay, QueuedAfterFlush)
+                                                               : XEventsQueued(m_pDisplay, QueuedAlready);
   if (nQueued == 0) {
     pollfd aFds[2] = {{ConnectionNumber(m_pDisplay), POLLIN, 0}, {m_nWakeFd, POLLIN, 0}};
     poll(aFds, 2, nTimeoutMs < 0 ? -1 : nTimeoutMs);
@@ -489,6 +491,7 @@ void X11Driver::ProcessEvents(int nTimeoutMs) {
   }
   // Requests the events made go out now; an idle pass has none.
   if (FlushExposes() || bEvents) XFlush(m_pDisplay);
+  m_nRequestsChecked = XNextRequest(m_pDisplay);
 }
 
 void X11Driver::Wake() {

@@ -136,6 +136,7 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   XIM m_xim = nullptr;
   bool m_bImOpened = false;  // tried, successfully or not
   bool m_bPresented = false;  // some window showed pixels
+  unsigned long m_nRequestsChecked = 0;  // XNextRequest when the last pass ended
   bool m_bWindowManager = false;
   bool m_bMoveResize = false;
 
