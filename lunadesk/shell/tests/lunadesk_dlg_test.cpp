@@ -42,10 +42,13 @@ class LunadeskDlgTest : public ::testing::Test {
   }
   void TearDown() override { headless::Reset(); }
 
-  // Runs the dialog with the steps; returns DoModal's result.
+  // Runs the dialog with the steps; returns DoModal's result, or
+  // kNotEnded when the steps left the dialog open (it is ended then).
+  static constexpr INT_PTR kNotEnded = -2;
   INT_PTR Run(std::vector<std::function<void(CLunadeskDlg&)>> aSteps) {
     CLunadeskDlg dlg;
     for (auto& step : aSteps) headless::WhenIdle([&dlg, step] { step(dlg); });
+    headless::WhenIdle([&dlg] { dlg.EndDialog(static_cast<int>(kNotEnded)); });
     return dlg.DoModal();
   }
 
@@ -107,7 +110,7 @@ TEST_F(LunadeskDlgTest, BorderlessCentredWindowWithItsChildren) {
 }
 
 TEST_F(LunadeskDlgTest, BackgroundPictureShowsThroughThePanel) {
-  Run({[](CLunadeskDlg& dlg) {
+  const INT_PTR nResult = Run({[](CLunadeskDlg& dlg) {
     ASSERT_NE(dlg.Background(), nullptr) << "PictureFile beside the test program";
     BITMAP bm{};
     ASSERT_NE(::GetObjectA(dlg.Background(), sizeof(bm), &bm), 0);
@@ -123,10 +126,11 @@ TEST_F(LunadeskDlgTest, BackgroundPictureShowsThroughThePanel) {
     ::SelectObject(dcMem.GetSafeHdc(), hOld);
     headless::KeyPress(VK_RETURN);
   }});
+  EXPECT_EQ(nResult, IDOK);
 }
 
 TEST_F(LunadeskDlgTest, ClockTicksRepaintOnlyTheClockRectangle) {
-  Run({[](CLunadeskDlg& dlg) {
+  EXPECT_EQ(IDCANCEL, Run({[](CLunadeskDlg& dlg) {
     headless::RunUntilIdle();
     const std::vector<COLORREF> aBefore = WindowPixels(dlg.m_hWnd);
     headless::SetLocalTime(headless::MakeTime(2020, 5, 23, 23, 59, 10));
@@ -147,7 +151,7 @@ TEST_F(LunadeskDlgTest, ClockTicksRepaintOnlyTheClockRectangle) {
     EXPECT_GT(nChangedInside, 0);
     EXPECT_EQ(nChangedOutside, 0);
     headless::KeyPress(VK_ESCAPE);
-  }});
+  }}));
 }
 
 TEST_F(LunadeskDlgTest, MonthListClampsTheDay) {
@@ -161,7 +165,7 @@ TEST_F(LunadeskDlgTest, MonthListClampsTheDay) {
       {{2020, 3, 31}, 3, {2020, 4, 30}},
       {{2020, 3, 15}, 2, {2020, 3, 15}},  // the same month: nothing
   };
-  Run({[&](CLunadeskDlg& dlg) {
+  EXPECT_EQ(IDCANCEL, Run({[&](CLunadeskDlg& dlg) {
     CInfoPanel& panel = dlg.Panel();
     for (const auto& c : aCases) {
       panel.MonthView().SetDate(c.start.wYear, c.start.wMonth, c.start.wDay);
@@ -169,11 +173,11 @@ TEST_F(LunadeskDlgTest, MonthListClampsTheDay) {
       EXPECT_EQ(SelectedDate(panel), c.expected) << c.start.wYear << "-" << c.start.wMonth << "-" << c.start.wDay;
     }
     headless::KeyPress(VK_ESCAPE);
-  }});
+  }}));
 }
 
 TEST_F(LunadeskDlgTest, YearTypedInTwoThenFourDigits) {
-  Run({[](CLunadeskDlg& dlg) {
+  const INT_PTR nResult = Run({[](CLunadeskDlg& dlg) {
     CInfoPanel& panel = dlg.Panel();
     panel.MonthView().SetDate(2012, 2, 29);
     panel.YearSpin().SetValue(2012);
@@ -193,12 +197,14 @@ TEST_F(LunadeskDlgTest, YearTypedInTwoThenFourDigits) {
     headless::RunUntilIdle();
     EXPECT_EQ(SelectedDate(panel), (Date{2030, 2, 28}));
     // Enter ends Lunadesk even while the field is being edited.
+    ASSERT_EQ(GetFocus(), pEdit->m_hWnd);
     headless::KeyPress(VK_RETURN);
   }});
+  EXPECT_EQ(nResult, IDOK);
 }
 
 TEST_F(LunadeskDlgTest, TodayButtonReturnsEverythingToToday) {
-  Run({[](CLunadeskDlg& dlg) {
+  EXPECT_EQ(IDCANCEL, Run({[](CLunadeskDlg& dlg) {
     CInfoPanel& panel = dlg.Panel();
     panel.MonthView().SetDate(1999, 12, 31);
     panel.YearSpin().SetValue(1999);
@@ -215,11 +221,11 @@ TEST_F(LunadeskDlgTest, TodayButtonReturnsEverythingToToday) {
     headless::RunUntilIdle();
     EXPECT_EQ(panel.YearSpin().GetValue(), 2001);
     headless::KeyPress(VK_ESCAPE);
-  }});
+  }}));
 }
 
 TEST_F(LunadeskDlgTest, ClickOnADayChangesTheLunarLinesOnly) {
-  Run({[](CLunadeskDlg& dlg) {
+  EXPECT_EQ(IDCANCEL, Run({[](CLunadeskDlg& dlg) {
     CInfoPanel& panel = dlg.Panel();
     headless::RunUntilIdle();
     const std::vector<COLORREF> aBefore = WindowPixels(dlg.m_hWnd);
@@ -251,12 +257,12 @@ TEST_F(LunadeskDlgTest, ClickOnADayChangesTheLunarLinesOnly) {
     EXPECT_GT(nLunar, 0);
     EXPECT_EQ(nElsewhere, 0);
     headless::KeyPress(VK_ESCAPE);
-  }});
+  }}));
 }
 
 TEST_F(LunadeskDlgTest, SolarTermLineIsErasedOnTheNextDay) {
   headless::SetLocalTime(headless::MakeTime(2024, 2, 4, 12, 0, 0));  // 立春
-  Run({[](CLunadeskDlg& dlg) {
+  EXPECT_EQ(IDCANCEL, Run({[](CLunadeskDlg& dlg) {
     CInfoPanel& panel = dlg.Panel();
     headless::RunUntilIdle();
     // The name's place: after "节气： " (7 bytes, 6 pixels each at 12 pixels).
@@ -273,11 +279,11 @@ TEST_F(LunadeskDlgTest, SolarTermLineIsErasedOnTheNextDay) {
     headless::RunUntilIdle();
     EXPECT_EQ(ink(), 0);
     headless::KeyPress(VK_ESCAPE);
-  }});
+  }}));
 }
 
 TEST_F(LunadeskDlgTest, DragStripMovesTheWindowThePanelDoesNot) {
-  Run({[](CLunadeskDlg& dlg) {
+  EXPECT_EQ(IDCANCEL, Run({[](CLunadeskDlg& dlg) {
     CRect rc;
     dlg.GetWindowRect(&rc);
     headless::Drag(CPoint(rc.left + 200, rc.top + 200), CPoint(rc.left + 260, rc.top + 240));
@@ -293,7 +299,7 @@ TEST_F(LunadeskDlgTest, DragStripMovesTheWindowThePanelDoesNot) {
          dlg.GetWindowRect(&rc);
          EXPECT_EQ(rc.TopLeft(), CPoint(322, 274));
          headless::KeyPress(VK_ESCAPE);
-       }});
+       }}));
 }
 
 TEST_F(LunadeskDlgTest, WindowButtonsMinimizeAndClose) {
