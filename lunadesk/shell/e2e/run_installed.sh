@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lunadesk as installed and without its pictures, on the headless driver:
 #   run_installed.sh BUILD_DIR LUNADESK
-# 1. cmake --install into a scratch prefix; the lunadesk command on the
+# 1. cmake --install (component lunadesk) into a scratch prefix; the lunadesk command on the
 #    PATH starts the program, which finds its PictureFile through the link;
 # 2. the program alone in a folder (no PictureFile) still starts, runs and
 #    ends by itself, showing another picture than with its files.
@@ -23,7 +23,7 @@ run_headless() {
   [ -n "$(find "$2" -name '*.png')" ] || fail "$1 showed no window"
 }
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+cmake --install "$build" --prefix "$work/prefix" --component lunadesk >/dev/null
 for f in bin/lunadesk lib/lunadesk/lunadesk lib/lunadesk/PictureFile/BackGroud.bmp \
          lib/lunadesk/PictureFile/50x20button.png share/applications/lunadesk.desktop \
          share/icons/hicolor/64x64/apps/lunadesk.png; do

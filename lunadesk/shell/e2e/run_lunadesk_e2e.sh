@@ -34,6 +34,11 @@ if [ -z "$libfaketime" ]; then
   echo "lunadesk e2e: libfaketime is missing; skipped"
   exit 77
 fi
+# Preloaded into a sanitizer build, libfaketime hangs the program's start.
+if grep -qa AddressSanitizer "$lunadesk"; then
+  echo "lunadesk e2e: libfaketime cannot run beside AddressSanitizer; skipped"
+  exit 77
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lunadesk-e2e.XXXXXX")
 pid=""
@@ -53,8 +58,6 @@ title="新旧节气日历"
 clock="400 270 500 300"
 view="261 39 489 189"
 lunar_lines="15 85 250 165"
-# libfaketime beside AddressSanitizer in the sanitizer build.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
 
 # Starts Lunadesk with its clock at the given time; sets pid and wid.
 start() {
