@@ -313,4 +313,21 @@ TEST_F(SkinComboTest, FullPaintKeepsTheHoverLook) {
   ExpectLook(m_pCombo->m_hWnd, kHoverLook);
 }
 
+TEST_F(SkinComboTest, TickThatChangesNothingDrawsNothing) {
+  MakeMonthList();
+  headless::MouseMove(m_pCombo->m_hWnd, 20, 10);
+  headless::AdvanceClock(kComboHoverPeriodMs);
+  ExpectLook(m_pCombo->m_hWnd, kHoverLook);
+  // Marks over the rings and the button stay as long as the pointer stays.
+  constexpr COLORREF kMark = RGB(255, 0, 255);
+  HDC hdc = ::GetDC(m_pCombo->m_hWnd);
+  for (const POINT pt : {POINT{0, 0}, POINT{1, 1}, POINT{44, 2}, POINT{52, 10}}) ::SetPixel(hdc, pt.x, pt.y, kMark);
+  ::ReleaseDC(m_pCombo->m_hWnd, hdc);
+  headless::MouseMove(m_pCombo->m_hWnd, 30, 12);
+  headless::AdvanceClock(5 * kComboHoverPeriodMs);
+  for (const POINT pt : {POINT{0, 0}, POINT{1, 1}, POINT{44, 2}, POINT{52, 10}}) {
+    EXPECT_EQ(headless::ClientPixel(m_pCombo->m_hWnd, pt.x, pt.y), kMark) << pt.x << "," << pt.y;
+  }
+}
+
 }  // namespace
