@@ -68,14 +68,20 @@ class StandInHost {
     return out;
   }
   std::vector<HostNote> m_notes;
+  bool m_bStopOnFirstProgress = false;
   HWND m_hMain = nullptr;
   HWND m_hExport = nullptr;
 
  private:
   static LRESULT Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (s_pThis != nullptr && uMsg == RegisterWindowMessageA(kLoadAllVcdMessage)) {
-      s_pThis->m_notes.push_back(
-          HostNote{hWnd == s_pThis->m_hMain ? "main" : "export", wParam, lParam});
+      const bool bExport = hWnd == s_pThis->m_hExport;
+      s_pThis->m_notes.push_back(HostNote{bExport ? "export" : "main", wParam, lParam});
+      // As the host does when its user cancels: ask Reelwright to stop.
+      if (bExport && s_pThis->m_bStopOnFirstProgress) {
+        s_pThis->m_bStopOnFirstProgress = false;
+        PostMessageA(FindWindowA(nullptr, kReelwrightCaption), RegisterWindowMessageA(kControlExitMessage), 0, 0);
+      }
       return 1;
     }
     return DefWindowProcA(hWnd, uMsg, wParam, lParam);
