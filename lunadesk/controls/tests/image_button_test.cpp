@@ -401,6 +401,24 @@ TEST_F(ImageButtonTest, ButtonsShareTheirPictureAndGiveItBack) {
   EXPECT_EQ(ImageCache::GetSize(), 0u);
 }
 
+TEST_F(ImageButtonTest, SetImageGivesBackOnlyTheUsesItHolds) {
+  MakeButton(StateFrames(25, 23), 25, 23);
+  const std::string strLate = m_dir.WinFile("late.png");
+  m_pButton->SetImage(strLate.c_str());  // not there yet
+  EXPECT_EQ(m_pButton->GetImage(), nullptr);
+  ASSERT_TRUE(picture_test::WritePng(m_dir.File("late.png"), StateFrames(25, 23)));
+  CImageButton other;
+  ASSERT_EQ(other.Create("", WS_CHILD | WS_VISIBLE, CRect(50, 10, 75, 33), &m_parent, 106), 1);
+  other.SetImage(strLate.c_str());
+  ASSERT_NE(other.GetImage(), nullptr);
+  // The first button moves on: the other one's use stays counted.
+  m_pButton->SetImage(m_dir.WinFile("button.png").c_str());
+  EXPECT_EQ(ImageCache::GetUseCount(strLate.c_str()), 1);
+  ImageCache::Purge();
+  EXPECT_EQ(ImageCache::GetUseCount(strLate.c_str()), 1);
+  EXPECT_TRUE(other.GetImage()->IsValid());
+}
+
 TEST_F(ImageButtonTest, CaptionIsCentredAndFollowsThePress) {
   const Frame white = MakeFrame(5 * 60, 24, [](int, int) { return 0xFFFFFFFFu; });
   MakeButton(white, 60, 24, "OK");
