@@ -35,10 +35,11 @@ void QuietHandler(const ML::ExceptionType, const char*, const char*) {}
 void InitDecoder() {
   static std::once_flag s_once;
   std::call_once(s_once, [] {
-    Magick::InitializeMagick(nullptr);
-    // Loads the format table that signature detection reads.
+    // The program keeps its own signal handling: the decoder takes none.
     ML::ExceptionInfo exception;
     ML::GetExceptionInfo(&exception);
+    ML::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
+    // Loads the format table that signature detection reads.
     ML::GetMagickInfo("*", &exception);
     ML::DestroyExceptionInfo(&exception);
     ML::SetErrorHandler(QuietHandler);
