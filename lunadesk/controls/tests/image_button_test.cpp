@@ -459,5 +459,77 @@ TEST_F(ImageButtonTest, CaptionIsCentredAndFollowsThePress) {
   EXPECT_TRUE(bGrey);
 }
 
-}  // namespace
+// The main window's way: owner-drawn buttons of a dialog template, bound
+// with DDX_Control, their pictures set in the dialog's initialisation, run
+// in the modal loop (which rewrites double clicks before dispatch).
+class CButtonsDlg : public CDialog {
+ public:
+  CButtonsDlg(const DialogTemplate* pTemplate, std::string strMin, std::string strClose)
+      : CDialog(pTemplate), m_strMin(std::move(strMin)), m_strClose(std::move(strClose)) {}
+  CImageButton m_btnMin;
+  CImageButton m_btnClose;
+  std::vector<std::string> m_aLog;
 
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, 1000, m_btnMin);
+    DDX_Control(pDX, 1030, m_btnClose);
+  }
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    m_btnMin.SetImage(m_strMin.c_str());
+    m_btnClose.SetImage(m_strClose.c_str());
+    return TRUE;
+  }
+  afx_msg void OnMin() { m_aLog.push_back("min"); }
+  afx_msg void OnClose1030() {
+    m_aLog.push_back("close");
+    EndDialog(IDOK);
+  }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::string m_strMin;
+  std::string m_strClose;
+};
+
+BEGIN_MESSAGE_MAP(CButtonsDlg, CDialog)
+  ON_BN_CLICKED(1000, &CButtonsDlg::OnMin)
+  ON_BN_CLICKED(1030, &CButtonsDlg::OnClose1030)
+END_MESSAGE_MAP()
+
+TEST(ImageButtonDialogTest, TemplateButtonsBoundByDataExchange) {
+  headless::Start();
+  TempFolder dir;
+  const Frame picture = MakeFrame(5 * 21, 21, [](int x, int) { return kFrameColors[x / 21]; });
+  ASSERT_TRUE(picture_test::WritePng(dir.File("min.png"), picture));
+  ASSERT_TRUE(picture_test::WritePng(dir.File("close.png"), picture));
+  const DialogTemplate t = DialogTemplate(WS_POPUP | WS_VISIBLE | DS_SETFONT, 0, 0, 287, 178)
+                               .Font("\xcb\xce\xcc\xe5", 9)
+                               .Control("BUTTON", "", 1000, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 243, 0, 14, 14)
+                               .Control("BUTTON", "", 1030, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 269, 0, 14, 14);
+  {
+    CButtonsDlg dlg(&t, dir.WinFile("min.png"), dir.WinFile("close.png"));
+    headless::WhenIdle([&] {
+      ASSERT_NE(dlg.m_btnMin.GetImage(), nullptr);
+      EXPECT_EQ(headless::ClientPixel(dlg.m_btnClose.m_hWnd, 10, 10), ColorrefOf(kFrameColors[0]));
+      const POINT pt = headless::ClientToScreenPoint(dlg.m_btnMin.m_hWnd, 10, 10);
+      headless::MouseMove(pt.x, pt.y);
+      headless::DoubleClick(pt.x, pt.y);
+    });
+    headless::WhenIdle([&] {
+      EXPECT_EQ(headless::ClientPixel(dlg.m_btnMin.m_hWnd, 10, 10), ColorrefOf(kFrameColors[3]));
+      const POINT pt = headless::ClientToScreenPoint(dlg.m_btnClose.m_hWnd, 10, 10);
+      headless::MouseMove(pt.x, pt.y);
+      headless::Click(pt.x, pt.y);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_aLog, (std::vector<std::string>{"min", "close"}));
+  }
+  // Both buttons gave their pictures back and purged.
+  EXPECT_EQ(ImageCache::GetSize(), 0u);
+  headless::Reset();
+}
+
+}  // namespace
