@@ -147,6 +147,7 @@ bool CxImage::Destroy() {
 bool CxImage::Load(const char* filename, DWORD imagetype) {
   Destroy();
   m_nType = imagetype;
+  m_nNumFrames = 0;
   if (filename == nullptr || filename[0] == '\0') return false;
   std::vector<BYTE> aBytes;
   if (!ReadFileBytes(filename, aBytes)) return false;
