@@ -48,6 +48,7 @@ void CLyricFile::Reset() {
     delete static_cast<LyricEntry*>(m_entries.GetNext(pos));
   }
   m_entries.RemoveAll();
+  m_index.clear();
   m_texts.RemoveAll();
   m_nOffset = 0;
   for (CString& tag : m_strTags) tag.Empty();
@@ -73,6 +74,7 @@ BOOL CLyricFile::Load(LPCSTR lpszPath) {
     ++m_nLineNo;
   }
   file.Close();
+  m_index.clear();
   m_strLine.Empty();
   m_posCursor = nullptr;
   m_posLastText = nullptr;
@@ -206,33 +208,39 @@ double CLyricFile::ParseTime(const CString& strText) {
   return static_cast<double>(nSeconds) + nFraction * 0.001;
 }
 
-// Sorted insertion that starts at the entry inserted last, so stamps that
-// arrive in order cost one step each.
+// Sorted insertion. A walk from the entry inserted last would go forward
+// for a later time and stop before the first greater time, and go backward
+// otherwise and stop after the first smaller time; on a sorted list these
+// are the places after all equal times and before all equal times. The
+// index finds them in logarithmic time, so that no file costs quadratic
+// time, whatever order its stamps come in.
 void CLyricFile::Insert(double dTime) {
   LyricEntry* pEntry = new LyricEntry{dTime, m_posLastText, m_nLineNo};
   m_nCachedIndex = -1;
   m_posCached = nullptr;
-  POSITION posNew;
-  if (m_entries.IsEmpty() || !m_posCursor) {
-    // Without a cursor (a list filled by an earlier pass) the search starts
-    // from the tail.
-    if (m_entries.IsEmpty()) {
-      posNew = m_entries.AddTail(pEntry);
-      m_posCursor = posNew;
-      m_dLastTime = dTime;
-      return;
+  if (m_index.size() != static_cast<size_t>(m_entries.GetCount())) {
+    // A list filled before the index existed: index it, and search as a
+    // walk from its tail would.
+    m_index.clear();
+    for (POSITION pos = m_entries.GetHeadPosition(); pos;) {
+      POSITION posHere = pos;
+      m_index.emplace_hint(m_index.end(), static_cast<LyricEntry*>(m_entries.GetNext(pos))->dTime, posHere);
     }
-    m_posCursor = m_entries.GetTailPosition();
-    m_dLastTime = static_cast<LyricEntry*>(m_entries.GetAt(m_posCursor))->dTime;
+    if (!m_entries.IsEmpty()) {
+      m_posCursor = m_entries.GetTailPosition();
+      m_dLastTime = static_cast<LyricEntry*>(m_entries.GetAt(m_posCursor))->dTime;
+    }
   }
-  if (dTime > m_dLastTime) {
-    POSITION pos = m_posCursor;
-    while (pos && static_cast<LyricEntry*>(m_entries.GetAt(pos))->dTime <= dTime) m_entries.GetNext(pos);
-    posNew = pos ? m_entries.InsertBefore(pos, pEntry) : m_entries.AddTail(pEntry);
+  POSITION posNew;
+  if (m_entries.IsEmpty()) {
+    posNew = m_entries.AddTail(pEntry);
+    m_index.emplace(dTime, posNew);
   } else {
-    POSITION pos = m_posCursor;
-    while (pos && static_cast<LyricEntry*>(m_entries.GetAt(pos))->dTime >= dTime) m_entries.GetPrev(pos);
-    posNew = pos ? m_entries.InsertAfter(pos, pEntry) : m_entries.AddHead(pEntry);
+    auto it = dTime > m_dLastTime ? m_index.upper_bound(dTime) : m_index.lower_bound(dTime);
+    posNew = it == m_index.end() ? m_entries.AddTail(pEntry) : m_entries.InsertBefore(it->second, pEntry);
+    // Placed just before the hint: the same place among equal times as in
+    // the list.
+    m_index.emplace_hint(it, dTime, posNew);
   }
   m_posCursor = posNew;
   m_dLastTime = dTime;

@@ -5,6 +5,8 @@
 // are possible ones) is never taken for a bracket.
 #pragma once
 
+#include <map>
+
 #include "platform/afx/afx_coll.h"
 #include "platform/afx/cstring.h"
 #include "platform/base/win_types.h"
@@ -70,6 +72,10 @@ class CLyricFile {
   double m_dLastTime = 0.0;        // its time
   CStringList m_texts;
   CPtrList m_entries;  // LyricEntry*, owned, ascending time
+
+  // While loading: the entries' positions by time, in list order among
+  // equal times, so that an insertion finds its place without walking.
+  std::multimap<double, POSITION> m_index;
 
   // The last GetAt, so that ascending reads continue from there.
   mutable int m_nCachedIndex = -1;

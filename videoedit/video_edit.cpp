@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <numeric>
 #include <utility>
@@ -90,6 +92,33 @@ bool OverwritesInput(const VideoProject& project, const std::string& output) {
   return false;
 }
 
+// A new, empty file beside the output with the output's extension
+// (".name.part-NNNNNN.ext"), made with the usual permissions; empty when
+// the folder cannot take one.
+std::string MakePartialFile(const std::string& output) {
+  const size_t slash = output.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : output.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot > 0;
+  const std::string stem = hasExtension ? name.substr(0, dot) : name;
+  const std::string extension = hasExtension ? name.substr(dot) : std::string();
+  static std::atomic<unsigned> s_nCounter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const unsigned n = (static_cast<unsigned>(getpid()) * 7919u + s_nCounter++) % 1000000u;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%06u", n);
+    const std::string path = folder + "." + stem + ".part-" + suffix + extension;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+      return path;
+    }
+    if (errno != EEXIST) return std::string();
+  }
+  return std::string();
+}
+
 }  // namespace
 
 // Posted tasks reach the component through the gate; the component drops
@@ -112,12 +141,15 @@ struct CVideoEditComponent::EventGate {
 CVideoEditComponent::CVideoEditComponent() : m_pGate(std::make_shared<EventGate>(EventGate{this})) {}
 
 CVideoEditComponent::~CVideoEditComponent() {
-  if (m_pRun) {
-    const std::string path = m_pRun->Path();
-    m_pRun.reset();  // stops and closes every MLT object of the run
-    unlink(path.c_str());
-  }
+  m_pRun.reset();  // stops and closes every MLT object of the run
+  DropPartialFile();
   m_pGate.reset();
+}
+
+void CVideoEditComponent::DropPartialFile() {
+  if (!m_strPartialPath.empty()) unlink(m_strPartialPath.c_str());
+  m_strPartialPath.clear();
+  m_strOutputPath.clear();
 }
 
 void CVideoEditComponent::SetEventSink(DispatchEventSink sink) { m_fnSink = std::move(sink); }
@@ -136,8 +168,14 @@ bool CVideoEditComponent::SetProperty(DISPID dispid, const VARIANT& value) {
       if (!VariantGetI2(value, &i2) || !ValidFrameSide(i2)) return false;
       if (dispid == DISPID_VE_FrameHeight) m_nFrameHeight = i2;
       if (dispid == DISPID_VE_FrameWidth) m_nFrameWidth = i2;
-      if (dispid == DISPID_VE_OutputWidth) m_nOutputWidth = i2;
-      if (dispid == DISPID_VE_OutputHeight) m_nOutputHeight = i2;
+      if (dispid == DISPID_VE_OutputWidth) {
+        m_nOutputWidth = i2;
+        m_bOutputWidthPut = true;
+      }
+      if (dispid == DISPID_VE_OutputHeight) {
+        m_nOutputHeight = i2;
+        m_bOutputHeightPut = true;
+      }
       return true;
     case DISPID_VE_ColorDepth:
       // Every output is 8 bits a channel; 32 only adds an alpha channel that
@@ -173,8 +211,8 @@ bool CVideoEditComponent::GetProperty(DISPID dispid, VARIANT* value) {
     case DISPID_VE_LevelB: *value = VariantFromI2(m_nLevelB); return true;
     case DISPID_VE_FrameHeight: *value = VariantFromI2(m_nFrameHeight); return true;
     case DISPID_VE_FrameWidth: *value = VariantFromI2(m_nFrameWidth); return true;
-    case DISPID_VE_OutputWidth: *value = VariantFromI2(m_nOutputWidth); return true;
-    case DISPID_VE_OutputHeight: *value = VariantFromI2(m_nOutputHeight); return true;
+    case DISPID_VE_OutputWidth: *value = VariantFromI2(OutputWidth()); return true;
+    case DISPID_VE_OutputHeight: *value = VariantFromI2(OutputHeight()); return true;
     case DISPID_VE_ColorDepth: *value = VariantFromI2(m_nColorDepth); return true;
     case DISPID_VE_OutputFormat: *value = VariantFromI4(m_nOutputFormat); return true;
     case DISPID_VE_FrameRate: *value = VariantFromR4(m_fFrameRate); return true;
@@ -308,6 +346,10 @@ bool CVideoEditComponent::AddEffect(SHORT code, double start, double end) {
 bool CVideoEditComponent::AddOverlayPicture(const std::string& path, LONG x, LONG y, double start, double end,
                                             BOOL flag) {
   (void)flag;  // kept by the interface; it selects nothing
+  // A picture whose span starts before the timeline (a lyric shifted
+  // early) is shown from 0 to its end; one that ends at or before its start
+  // shows nothing.
+  if (std::isfinite(start) && std::isfinite(end) && start < 0.0 && end > start) start = 0.0;
   if (!ValidSpan(start, end)) return false;
   std::string file;
   if (!MediaPathFromBstr(path, &file)) {
@@ -384,9 +426,10 @@ bool CVideoEditComponent::ExportVideo(const std::string& path) {
   }
   if (OverwritesInput(m_project, file))
     return FailExport("the output would overwrite an input: " + file, std::string());
-  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return FailExport("cannot write " + file, std::string());
-  close(fd);
+  struct stat outStat {};
+  if (stat(file.c_str(), &outStat) == 0 && S_ISDIR(outStat.st_mode)) return FailExport("cannot write " + file, "");
+  const std::string partial = MakePartialFile(file);
+  if (partial.empty()) return FailExport("cannot write " + file, std::string());
 
   TimelineSettings settings;
   settings.nWidth = m_nFrameWidth;
@@ -394,18 +437,18 @@ bool CVideoEditComponent::ExportVideo(const std::string& path) {
   settings.nFpsNum = fpsNum;
   settings.nFpsDen = fpsDen;
   DisplaySar(m_nFrameWidth, m_nFrameHeight, &settings.nSarNum, &settings.nSarDen);
-  settings.nOutputWidth = m_nOutputWidth;
-  settings.nOutputHeight = m_nOutputHeight;
+  settings.nOutputWidth = OutputWidth();
+  settings.nOutputHeight = OutputHeight();
   std::string error;
   std::unique_ptr<MltTimeline> timeline = MltTimeline::Build(m_project, settings, &error);
-  if (!timeline) return FailExport(error.empty() ? "cannot build the timeline" : error, file);
+  if (!timeline) return FailExport(error.empty() ? "cannot build the timeline" : error, partial);
 
   ExportTarget target;
-  target.strPath = file;
+  target.strPath = partial;
   target.pEncoding = &encoding;
-  target.nWidth = m_nOutputWidth;
-  target.nHeight = m_nOutputHeight;
-  DisplaySar(m_nOutputWidth, m_nOutputHeight, &target.nSarNum, &target.nSarDen);
+  target.nWidth = OutputWidth();
+  target.nHeight = OutputHeight();
+  DisplaySar(target.nWidth, target.nHeight, &target.nSarNum, &target.nSarDen);
   auto run = std::make_unique<ExportRun>(std::move(timeline), std::move(target));
 
   // Progress a few times a second of video, and always for the last frame.
@@ -424,9 +467,11 @@ bool CVideoEditComponent::ExportVideo(const std::string& path) {
   auto onEnd = [gate, runId] { EventGate::Post(gate, runId, kTaskEnded, 0); };
   if (!run->Start(onFrames, onEnd, &error)) {
     run.reset();
-    return FailExport(error, file);
+    return FailExport(error, partial);
   }
   m_pRun = std::move(run);
+  m_strOutputPath = file;
+  m_strPartialPath = partial;
   m_nRelaunches = 0;
   m_dLastProgress = -1.0;
   m_eStatus = VE_EXPORT_RUNNING;
@@ -439,9 +484,8 @@ void CVideoEditComponent::StopExport() {
   ++m_nStopCount;
   m_nOwedFinishes = 0;
   if (!m_pRun) return;
-  const std::string path = m_pRun->Path();
   m_pRun.reset();
-  unlink(path.c_str());
+  DropPartialFile();
   m_eStatus = VE_EXPORT_STOPPED;
   m_strLastError = "stopped";
 }
@@ -464,13 +508,18 @@ void CVideoEditComponent::OnRunEnded(uint64_t runId) {
   }
   m_pRun->Stop();
   std::string error;
-  const bool ok = m_pRun->Succeeded(&error);
-  const std::string path = m_pRun->Path();
+  bool ok = m_pRun->Succeeded(&error);
   m_pRun.reset();  // releases the media files before the program hears of the end
+  if (ok && rename(m_strPartialPath.c_str(), m_strOutputPath.c_str()) != 0) {
+    ok = false;
+    error = "cannot replace " + m_strOutputPath;
+  }
   if (ok) {
+    m_strPartialPath.clear();
+    m_strOutputPath.clear();
     m_eStatus = VE_EXPORT_SUCCEEDED;
   } else {
-    unlink(path.c_str());
+    DropPartialFile();
     m_eStatus = VE_EXPORT_FAILED;
     m_strLastError = error;
   }

@@ -60,6 +60,9 @@ class CVideoEditComponent : public IDispatchObject {
   void OnRefusedExportEnded(uint64_t stopCount);
   void Fire(DISPID event, std::vector<VARIANT> params);
   bool FrameRate(int* num, int* den) const;
+  SHORT OutputWidth() const { return m_bOutputWidthPut ? m_nOutputWidth : m_nFrameWidth; }
+  SHORT OutputHeight() const { return m_bOutputHeightPut ? m_nOutputHeight : m_nFrameHeight; }
+  void DropPartialFile();
 
   MltRuntimeRef m_runtime;  // first: outlives every MLT object below
   VideoProject m_project;
@@ -71,6 +74,9 @@ class CVideoEditComponent : public IDispatchObject {
   SHORT m_nFrameHeight = 288;
   SHORT m_nOutputWidth = 352;
   SHORT m_nOutputHeight = 288;
+  // Until the output size is put, it follows the frame size.
+  bool m_bOutputWidthPut = false;
+  bool m_bOutputHeightPut = false;
   SHORT m_nColorDepth = 24;
   LONG m_nOutputFormat = 0;
   float m_fFrameRate = 25.0f;
@@ -82,6 +88,11 @@ class CVideoEditComponent : public IDispatchObject {
   DispatchEventSink m_fnSink;
   std::shared_ptr<EventGate> m_pGate;
   std::unique_ptr<ExportRun> m_pRun;
+  // The run renders into m_strPartialPath, a new file beside the output,
+  // renamed onto m_strOutputPath only when the export succeeds: a stop or a
+  // failure leaves whatever the output path held before.
+  std::string m_strOutputPath;
+  std::string m_strPartialPath;
   uint64_t m_nRunId = 0;      // tasks of older runs are dropped
   uint64_t m_nStopCount = 0;  // finishes owed from before a stop are dropped
   int m_nOwedFinishes = 0;    // refused exports whose finish is on its way

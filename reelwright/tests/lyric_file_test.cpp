@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -202,6 +205,82 @@ TEST_F(LyricFileTest, HostileLinesDoNotBreakTheReader) {
   }
   EXPECT_EQ(n, m_lyrics.GetCount());
   EXPECT_EQ(n, 20002);  // "big", "late" and the many stamps
+}
+
+
+// The reader's order, held against a plain walk from the entry inserted
+// last (forward past equal times for a later time, backward before them
+// otherwise) on random files with many equal times.
+struct WalkEntry {
+  double dTime;
+  int nLine;
+};
+
+std::vector<WalkEntry> PlainWalk(const std::vector<WalkEntry>& inserted) {
+  std::list<WalkEntry> list;
+  std::list<WalkEntry>::iterator cursor = list.end();
+  double dLast = 0.0;
+  for (const WalkEntry& e : inserted) {
+    if (list.empty()) {
+      cursor = list.insert(list.end(), e);
+    } else if (e.dTime > dLast) {
+      auto it = cursor;
+      while (it != list.end() && it->dTime <= e.dTime) ++it;
+      cursor = list.insert(it, e);
+    } else {
+      // Backward to the first smaller time, then just after it.
+      auto it = cursor;
+      for (;;) {
+        if (it->dTime < e.dTime) {
+          ++it;
+          break;
+        }
+        if (it == list.begin()) break;
+        --it;
+      }
+      cursor = list.insert(it, e);
+    }
+    dLast = e.dTime;
+  }
+  return {list.begin(), list.end()};
+}
+
+TEST_F(LyricFileTest, OrderMatchesAPlainWalkOnRandomFiles) {
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 30; ++round) {
+    std::string file;
+    std::vector<WalkEntry> inserted;
+    const int nLines = 1 + static_cast<int>(random() % 200);
+    for (int line = 0; line < nLines; ++line) {
+      if (random() % 10 == 0) {
+        file += "[ar:someone]\r\n";
+        continue;
+      }
+      const int nStamps = 1 + static_cast<int>(random() % 4);
+      std::vector<double> times;
+      for (int s = 0; s < nStamps; ++s) {
+        // Few distinct times, so that equal times are common.
+        const int nSeconds = static_cast<int>(random() % 8);
+        const int nMs = static_cast<int>(random() % 2) * 500;
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "[00:%02d.%03d]", nSeconds, nMs);
+        file += stamp;
+        times.push_back(static_cast<double>(nSeconds) + nMs * 0.001);
+      }
+      file += "line " + std::to_string(line) + "\r\n";
+      // Stamps are taken from the last to the first.
+      for (auto it = times.rbegin(); it != times.rend(); ++it) inserted.push_back({*it, line});
+    }
+    CLyricFile lyrics;
+    ASSERT_TRUE(lyrics.Load(Write("walk.lrc", file).c_str()));
+    const std::vector<WalkEntry> expected = PlainWalk(inserted);
+    ASSERT_EQ(lyrics.GetCount(), static_cast<int>(expected.size()));
+    for (int i = 0; i < lyrics.GetCount(); ++i) {
+      const LyricEntry* pEntry = lyrics.GetAt(i);
+      ASSERT_EQ(pEntry->dTime, expected[i].dTime) << "round " << round << " entry " << i;
+      ASSERT_EQ(pEntry->nLine, expected[i].nLine) << "round " << round << " entry " << i;
+    }
+  }
 }
 
 }  // namespace

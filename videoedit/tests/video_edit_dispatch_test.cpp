@@ -122,7 +122,10 @@ TEST_F(DispatchTest, SpansMustEndAfterTheyStart) {
     EXPECT_FALSE(AddAudio(Fixture("tone440.mp3"), s[0], s[1]));
     EXPECT_FALSE(AddBgAudio(Fixture("tone440.mp3"), s[0], s[1]));
     EXPECT_FALSE(AddEffect(1, s[0], s[1]));
-    EXPECT_FALSE(AddOverlay(Fixture("overlay.png"), 0, 0, s[0], s[1]));
+    // A picture starting before 0 is shown from 0 (below).
+    if (s[0] >= 0.0 || std::isnan(s[0])) {
+      EXPECT_FALSE(AddOverlay(Fixture("overlay.png"), 0, 0, s[0], s[1]));
+    }
   }
   // Refused spans add nothing but do not spoil the project: there is
   // nothing to show in them.

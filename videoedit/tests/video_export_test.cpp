@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "videoedit/tests/editor_fixture.h"
@@ -15,6 +16,14 @@ namespace {
 using ExportTest = EditorTest;
 
 constexpr double kFrame = 1.0 / 25.0;
+
+// The names in a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 bool IsBlue(const Picture& p, int x, int y) { return p.At(x, y, 2) > 200 && p.At(x, y, 0) < 60 && p.At(x, y, 1) < 60; }
 bool IsGreen(const Picture& p, int x, int y) { return p.At(x, y, 1) > 200 && p.At(x, y, 0) < 60 && p.At(x, y, 2) < 60; }
@@ -251,12 +260,15 @@ TEST_F(ExportTest, StopEndsPromptlyDeletesTheFileAndSendsNoFinish) {
   EXPECT_FALSE(Export(dir.File("second.mpg")));
   EXPECT_FALSE(FileExists(dir.File("second.mpg")));
   ASSERT_TRUE(Drain([&] { return !m_progress.empty(); }, std::chrono::seconds(30)));
-  EXPECT_TRUE(FileExists(out));
+  // The file being written is a partial one beside the output.
+  EXPECT_FALSE(FileExists(out));
+  EXPECT_EQ(FilesIn(dir.Path()).size(), 1u);
   const auto before = std::chrono::steady_clock::now();
   ASSERT_TRUE(Call(DISPID_VE_StopExport, {}));
   const auto took = std::chrono::steady_clock::now() - before;
   EXPECT_LT(took, std::chrono::milliseconds(500));
   EXPECT_FALSE(FileExists(out));
+  EXPECT_TRUE(FilesIn(dir.Path()).empty());
   EXPECT_EQ(Editor().ExportStatus(), VE_EXPORT_STOPPED);
   EXPECT_FALSE(Editor().IsExporting());
   const size_t progressSeen = m_progress.size();
@@ -275,9 +287,82 @@ TEST_F(ExportTest, DestroyingTheComponentMidExportIsClean) {
   ASSERT_TRUE(Drain([&] { return !m_progress.empty(); }, std::chrono::seconds(30)));
   m_pEditor.reset();
   EXPECT_FALSE(FileExists(out));
+  EXPECT_TRUE(FilesIn(dir.Path()).empty());
   // Tasks still queued for it find nobody.
   DrainFor(std::chrono::milliseconds(100));
   EXPECT_EQ(m_nFinished, 0);
+}
+
+// An export renders beside the output and takes its place only when it
+// succeeds: a stop keeps an earlier file of that name as it was.
+TEST_F(ExportTest, AnEarlierOutputSurvivesAStopAndIsReplacedOnSuccess) {
+  TempDir dir;
+  const std::string out = dir.File("again.mpg");
+  ASSERT_TRUE(Capture("printf earlier > " + out + " && echo ok").find("ok") != std::string::npos);
+  PutFrame(0, 352, 288);
+  ASSERT_TRUE(AddVideo(Fixture("green.bmp"), 0.0, 600.0));
+  ASSERT_TRUE(Export(out));
+  ASSERT_TRUE(Drain([&] { return !m_progress.empty(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(ReadFile(out), "earlier");
+  ASSERT_TRUE(Call(DISPID_VE_StopExport, {}));
+  EXPECT_EQ(ReadFile(out), "earlier");
+  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"again.mpg"});
+
+  ASSERT_TRUE(Call(DISPID_VE_NewProject, {}));
+  ASSERT_TRUE(AddVideo(Fixture("green.bmp"), 0.0, 0.2));
+  ASSERT_TRUE(ExportAndWait(out));
+  ASSERT_EQ(Editor().ExportStatus(), VE_EXPORT_SUCCEEDED) << Editor().LastExportError();
+  EXPECT_EQ(Probe(out)["video.codec_name"], "mpeg1video");
+  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"again.mpg"});
+  EXPECT_EQ(Capture("stat -c %a " + out), "644\n");
+}
+
+// Without OutputWidth and OutputHeight the file has the frame's size; once
+// put, they decide.
+TEST_F(ExportTest, TheOutputSizeFollowsTheFrameUntilPut) {
+  TempDir dir;
+  ASSERT_TRUE(Put(DISPID_VE_FrameWidth, VariantFromI2(720)));
+  ASSERT_TRUE(Put(DISPID_VE_FrameHeight, VariantFromI2(576)));
+  ASSERT_TRUE(Put(DISPID_VE_OutputFormat, VariantFromI4(8)));
+  VARIANT width;
+  ASSERT_TRUE(m_pEditor->GetProperty(DISPID_VE_OutputWidth, &width));
+  EXPECT_EQ(width.iVal, 720);
+  ASSERT_TRUE(AddVideo(Fixture("green.bmp"), 0.0, 0.2));
+  const std::string big = dir.File("big.avi");
+  ASSERT_TRUE(ExportAndWait(big));
+  ASSERT_EQ(Editor().ExportStatus(), VE_EXPORT_SUCCEEDED) << Editor().LastExportError();
+  std::map<std::string, std::string> info = Probe(big);
+  EXPECT_EQ(info["video.width"], "720");
+  EXPECT_EQ(info["video.height"], "576");
+
+  ASSERT_TRUE(Put(DISPID_VE_OutputWidth, VariantFromI2(352)));
+  const std::string half = dir.File("half.avi");
+  ASSERT_TRUE(ExportAndWait(half));
+  info = Probe(half);
+  EXPECT_EQ(info["video.width"], "352");
+  EXPECT_EQ(info["video.height"], "576");
+}
+
+// A picture whose span starts before 0 shows from 0 to its end.
+TEST_F(ExportTest, AnOverlayStartingBeforeZeroShowsFromTheStart) {
+  TempDir dir;
+  PutFrame(0, 352, 288);
+  ASSERT_TRUE(AddVideo(Fixture("blue.avi"), 0.0, 0.4));
+  ASSERT_TRUE(AddOverlay(Fixture("overlay.png"), 0, 0, -1.0, 0.2));
+  ASSERT_TRUE(AddOverlay(Fixture("overlay.png"), 100, 0, -3.0, 0.4));
+  EXPECT_FALSE(AddOverlay(Fixture("overlay.png"), 200, 0, -3.0, -1.0));
+  EXPECT_FALSE(AddOverlay(Fixture("overlay.png"), 200, 0, -1.0, -1.0));
+  EXPECT_FALSE(AddOverlay(Fixture("overlay.png"), 200, 0, -1.0, -2.0));
+  const std::string out = dir.File("early.mpg");
+  ASSERT_TRUE(ExportAndWait(out));
+  ASSERT_EQ(Editor().ExportStatus(), VE_EXPORT_SUCCEEDED) << Editor().LastExportError();
+  EXPECT_EQ(CountFrames(out), 10);
+  const std::map<int, Picture> frames = ExtractFrames(out, {0, 4, 5, 9});
+  EXPECT_TRUE(IsWhite(frames.at(0), 5, 5));
+  EXPECT_TRUE(IsWhite(frames.at(4), 5, 5));
+  EXPECT_FALSE(IsWhite(frames.at(5), 5, 5));
+  for (int n : {0, 9}) EXPECT_TRUE(IsWhite(frames.at(n), 105, 5)) << n;
+  for (int n : {0, 9}) EXPECT_TRUE(IsBlue(frames.at(n), 205, 10)) << n;
 }
 
 // Rendering goes on without the user-interface thread; what it reports

@@ -1,0 +1,62 @@
+#include "reelwright/lyric_pictures.h"
+
+long LyricPictureRow(int nFormat) {
+  if (nFormat == 0) return 258;
+  if (nFormat == 2) return 538;
+  return 526;
+}
+
+double LyricShift(const ExportJob& job) {
+  if (!job.m_strAlignName.IsEmpty() && !job.m_bCutMode) return job.m_dAlignEnd - job.m_dAlignStart;
+  return 0.0;
+}
+
+float CapPictureStep(float fStep) {
+  // The comparisons are made in double against the double constants, so a
+  // step of exactly 0.05f does not count as exceeding 0.05.
+  static const double kCaps[] = {0.08, 0.07, 0.06, 0.05, 0.04};
+  for (double dCap : kCaps) {
+    if (fStep - dCap > 0.001) return static_cast<float>(dCap);
+  }
+  return fStep;
+}
+
+void ForEachLyricPicture(const ExportJob& job, const CLyricFile& lyrics, double dShift,
+                         const std::function<void(const LyricPicture&)>& onPicture) {
+  const long y = LyricPictureRow(job.m_nFormat);
+  const CString strFolder = job.m_strPictureDir + "\\PLOutBuffer\\";
+  auto mapped = [&job, dShift](double t) { return job.m_bCutMode ? t - job.m_dAlignStart : t + dShift; };
+
+  POSITION pos = lyrics.GetHeadPosition();
+  const LyricEntry* pEntry = lyrics.GetNext(pos);
+  while (pEntry != nullptr) {
+    const LyricEntry* pNext = lyrics.GetNext(pos);
+    const LyricEntry& entry = *pEntry;
+    pEntry = pNext;
+    if (job.m_bCutMode && entry.dTime < job.m_dAlignEnd) continue;
+    const float fStart = static_cast<float>(mapped(entry.dTime));
+    const float fEnd = pNext != nullptr ? static_cast<float>(mapped(pNext->dTime)) : job.m_fLength;
+    const int nCount = job.GetPictureCount(entry.nLine);
+    if (nCount <= 0) continue;
+    const float fStep = CapPictureStep((fEnd - fStart) / static_cast<float>(nCount));
+    const int nLast = job.GetPictureEnd(entry.nLine);
+    for (int j = 0; j < nCount; ++j) {
+      LyricPicture picture;
+      picture.nPicture = static_cast<int>(static_cast<long long>(nLast) - nCount + j + 1);
+      CString strNumber;
+      strNumber.Format("%d", picture.nPicture);
+      picture.strPath = strFolder + strNumber + "LRC.png";
+      picture.x = 0;
+      picture.y = y;
+      picture.dStart = fStart + static_cast<float>(j) * fStep;
+      picture.dEnd = j == nCount - 1 ? fEnd : fStart + static_cast<float>(j + 1) * fStep;
+      onPicture(picture);
+    }
+  }
+}
+
+std::vector<LyricPicture> PlanLyricPictures(const ExportJob& job, const CLyricFile& lyrics, double dShift) {
+  std::vector<LyricPicture> pictures;
+  ForEachLyricPicture(job, lyrics, dShift, [&pictures](const LyricPicture& p) { pictures.push_back(p); });
+  return pictures;
+}

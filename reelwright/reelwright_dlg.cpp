@@ -1,0 +1,282 @@
+#include "reelwright/reelwright_dlg.h"
+
+#include "platform/afx/afx_controls.h"
+#include "platform/system/process.h"
+#include "reelwright/host_messages.h"
+#include "reelwright/job_files.h"
+#include "reelwright/lyric_pictures.h"
+#include "reelwright/dialog_resources.h"
+#include "videoedit/video_edit_ids.h"
+
+namespace {
+
+// The host's request to stop, registered once before the program starts.
+const UINT WM_PL_LOADPLCONTROLEXIT = RegisterWindowMessageA(kControlExitMessage);
+
+// 程序在C盘创建临时文件时发生意外！有可能您的C盘没有写权限！
+const char* const kJobFileMessage =
+    "\xb3\xcc\xd0\xf2\xd4\xda\x43\xc5\xcc\xb4\xb4\xbd\xa8\xc1\xd9\xca\xb1\xce\xc4\xbc\xfe\xca\xb1\xb7\xa2\xc9\xfa"
+    "\xd2\xe2\xcd\xe2\xa3\xa1\xd3\xd0\xbf\xc9\xc4\xdc\xc4\xfa\xb5\xc4\x43\xc5\xcc\xc3\xbb\xd3\xd0\xd0\xb4\xc8\xa8"
+    "\xcf\xde\xa3\xa1";
+// 程序在运行过程中发生混乱导致错误！
+const char* const kConfusionMessage =
+    "\xb3\xcc\xd0\xf2\xd4\xda\xd4\xcb\xd0\xd0\xb9\xfd\xb3\xcc\xd6\xd0\xb7\xa2\xc9\xfa\xbb\xec\xc2\xd2\xb5\xbc\xd6"
+    "\xc2\xb4\xed\xce\xf3\xa3\xa1";
+
+CReelwrightDlg* g_pCurrent = nullptr;
+
+}  // namespace
+
+ExportJob& TheExportJob() {
+  static ExportJob s_job;
+  return s_job;
+}
+
+// ---- The About box -------------------------------------------------------------
+class CAboutDlg : public CDialog {
+ public:
+  CAboutDlg() : CDialog(static_cast<UINT>(IDD_ABOUTBOX)) {}
+};
+
+// ---- The main dialog -----------------------------------------------------------
+BEGIN_MESSAGE_MAP(CReelwrightDlg, CDialog)
+  ON_WM_SYSCOMMAND()
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
+  ON_REGISTERED_MESSAGE(WM_PL_LOADPLCONTROLEXIT, &CReelwrightDlg::OnExitRequest)
+END_MESSAGE_MAP()
+
+BEGIN_EVENTSINK_MAP(CReelwrightDlg, CDialog)
+  ON_EVENT(CReelwrightDlg, IDC_VIDEOEDIT, DISPID_VE_ExportFinished, OnExportFinished, VTS_NONE)
+  ON_EVENT(CReelwrightDlg, IDC_VIDEOEDIT, DISPID_VE_ExportProgress, OnExportProgress, VTS_R8 VTS_R8)
+END_EVENTSINK_MAP()
+
+CReelwrightDlg::CReelwrightDlg(CWnd* pParent, ExportJob* pJob, LPCSTR lpszCommandLine)
+    : CDialog(static_cast<UINT>(IDD), pParent), m_job(pJob != nullptr ? *pJob : TheExportJob()) {
+  RegisterReelwrightResources();
+  m_strCommandLine = lpszCommandLine != nullptr ? lpszCommandLine : GetCommandLineA();
+  m_hIcon = ::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+}
+
+CReelwrightDlg::~CReelwrightDlg() {
+  if (g_pCurrent == this) g_pCurrent = nullptr;
+}
+
+CReelwrightDlg* CReelwrightDlg::Current() { return g_pCurrent; }
+
+void CReelwrightDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_VIDEOEDIT, m_videoEdit);
+}
+
+BOOL CReelwrightDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  g_pCurrent = this;
+
+  CString strAboutMenu;
+  if (strAboutMenu.LoadString(IDS_ABOUTBOX) && !strAboutMenu.IsEmpty()) {
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+      pSysMenu->AppendMenu(MF_SEPARATOR);
+      pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+    }
+  }
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
+
+  RunJob(m_strCommandLine);
+  return TRUE;
+}
+
+void CReelwrightDlg::RunJob(LPCSTR lpszCommandLine) {
+  m_eMode = ChooseJobMode(lpszCommandLine);
+  if (m_eMode == JobMode::None) {
+    Close();
+    return;
+  }
+  m_job.ResetForJob();
+  m_videoEdit.SetSwitchD(FALSE);
+  m_videoEdit.SetLevelB(0);
+  m_videoEdit.SetSwitchC(FALSE);
+  m_videoEdit.SetSwitchA(FALSE);
+  m_videoEdit.SetSwitchB(FALSE);
+  switch (m_eMode) {
+    case JobMode::All:
+      ModeAll();
+      break;
+    case JobMode::NewOne:
+      ModeNewOne(lpszCommandLine);
+      break;
+    default:
+      ModePlain(lpszCommandLine);
+      break;
+  }
+}
+
+void CReelwrightDlg::ModeAll() {
+  m_job.m_bAllMode = TRUE;
+  HideWindow();
+  auto onHeader = [this] {
+    if (m_job.m_bLyrics) {
+      m_nLyricCount = m_lyrics.GetCount();
+      m_dLyricShift = LyricShift(m_job);
+    }
+    m_videoEdit.SetColorDepth(24);
+    const SIZE size = JobFileFrameSize(m_job.m_nFormat);
+    m_videoEdit.SetFrameWidth(static_cast<short>(size.cx));
+    m_videoEdit.SetFrameHeight(static_cast<short>(size.cy));
+    m_videoEdit.SetOutputWidth(static_cast<short>(size.cx));
+    m_videoEdit.SetOutputHeight(static_cast<short>(size.cy));
+    m_videoEdit.SetFrameRate(25.0f);
+    m_videoEdit.SetOutputFormat(m_job.m_nFormat);
+    m_videoEdit.NewProject();
+  };
+  auto onMedia = [this](const MediaLine& media) {
+    switch (media.call) {
+      case MediaCall::AddVideo:
+        m_videoEdit.AddVideo(media.strPath, media.dStart, media.dEnd, media.nFlag);
+        break;
+      case MediaCall::AddBgVideo:
+        m_videoEdit.AddBgVideo(media.strPath, media.dStart, media.dEnd, media.nFlag);
+        break;
+      case MediaCall::AddAudio:
+        m_videoEdit.AddAudio(media.strPath, media.dStart, media.dEnd);
+        break;
+      case MediaCall::AddBgAudio:
+        m_videoEdit.AddBgAudio(media.strPath, media.dStart, media.dEnd);
+        break;
+    }
+  };
+  if (!ReadJobFolder(GetJobFolder(), m_job, m_lyrics, onHeader, onMedia)) {
+    Refuse(kJobFileMessage);
+    return;
+  }
+  if (m_job.m_bLyrics) {
+    m_videoEdit.SetSwitchC(TRUE);
+    m_videoEdit.SetSwitchA(TRUE);
+    AddLyricPictures();
+  }
+  m_eOutcome = Outcome::kExporting;
+  m_videoEdit.ExportVideo(m_job.m_strOutput);
+}
+
+void CReelwrightDlg::AddLyricPictures() {
+  // With no entries (a missing or empty lyric file) there is nothing to add.
+  if (m_nLyricCount <= 0) return;
+  ForEachLyricPicture(m_job, m_lyrics, m_dLyricShift, [this](const LyricPicture& p) {
+    m_videoEdit.AddOverlayPicture(p.strPath, p.x, p.y, p.dStart, p.dEnd, FALSE);
+  });
+}
+
+void CReelwrightDlg::PutClipSettings() {
+  const SIZE size = CommandLineFrameSize(m_job.m_nFormat);
+  m_videoEdit.SetFrameWidth(static_cast<short>(size.cx));
+  m_videoEdit.SetFrameHeight(static_cast<short>(size.cy));
+  m_videoEdit.SetOutputFormat(8);
+  m_videoEdit.SetFrameRate(25.0f);
+  m_videoEdit.SetColorDepth(24);
+  m_videoEdit.SetLevelA(0);
+  m_videoEdit.SetSwitchC(FALSE);
+  m_videoEdit.NewProject();
+}
+
+void CReelwrightDlg::ModeNewOne(LPCSTR lpszCommandLine) {
+  ParseNewOneCommandLine(lpszCommandLine, m_job);
+  PutClipSettings();
+  m_videoEdit.AddVideoEx(m_job.GetClipPath(), 0.0, 2.0, 0, static_cast<short>(m_job.m_nClipEffect), 2.0);
+  m_videoEdit.AddBgVideo(m_job.GetBgPath(), 0.0, 2.0, 0);
+  m_eOutcome = Outcome::kExporting;
+  m_videoEdit.ExportVideo(m_job.m_strOutput);
+  HideWindow();
+}
+
+void CReelwrightDlg::ModePlain(LPCSTR lpszCommandLine) {
+  if (!ParsePlainCommandLine(lpszCommandLine, m_job)) {
+    m_eOutcome = Outcome::kRefused;
+    Close();
+    return;
+  }
+  PutClipSettings();
+  if (m_job.m_nCleanup != 1) {
+    Refuse(kConfusionMessage);
+    return;
+  }
+  m_videoEdit.AddVideo(m_job.GetPlainPicturePath(), 0.0, 2.0, 0);
+  m_videoEdit.AddBgVideo(m_job.GetPlainBackgroundPath(), 0.0, 2.0, 0);
+  m_videoEdit.AddEffect(static_cast<short>(m_job.m_nEffect), 0.0, 2.0);
+  m_eOutcome = Outcome::kExporting;
+  m_videoEdit.ExportVideo(m_job.GetPlainOutputPath());
+  HideWindow();
+}
+
+// Zero size and no taskbar button; the window still gets its messages.
+void CReelwrightDlg::HideWindow() {
+  SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, SWP_HIDEWINDOW);
+  ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
+}
+
+void CReelwrightDlg::Refuse(LPCSTR lpszMessage) {
+  m_eOutcome = Outcome::kRefused;
+  AfxMessageBox(lpszMessage, MB_OK | MB_ICONEXCLAMATION);
+  Close();
+}
+
+void CReelwrightDlg::Close() {
+  m_bClosed = true;
+  EndDialog(IDOK);
+}
+
+void CReelwrightDlg::OnExportProgress(double dPosition, double dTotal) {
+  if (!m_job.m_bAllMode || m_bClosed) return;
+  int nPercent = 0;
+  if (TakeProgressStep(m_job.m_dProgressMark, dPosition, dTotal, &nPercent)) PostProgressToHost(nPercent);
+}
+
+void CReelwrightDlg::OnExportFinished() {
+  if (m_bClosed) return;
+  m_eOutcome = m_videoEdit.GetExportStatus() == VE_EXPORT_SUCCEEDED ? Outcome::kSucceeded : Outcome::kFailed;
+  if (m_job.m_bAllMode) {
+    SendToHostMain(kAllFinishedCode, kAllFinishedCode);
+  } else if (m_job.m_nCleanup == 1) {
+    DeleteFileA(m_job.GetPlainPicturePath());
+    DeleteFileA(m_job.GetPlainBackgroundPath());
+    SendToHostMain(kStoppedCode, 0);
+  }
+  Close();
+}
+
+LRESULT CReelwrightDlg::OnExitRequest(WPARAM, LPARAM) {
+  if (m_bClosed) return 0;
+  m_videoEdit.StopExport();
+  if (m_eOutcome != Outcome::kRefused) m_eOutcome = Outcome::kStopped;
+  SendToHostMain(kStoppedCode, 0);
+  Close();
+  return 0;
+}
+
+void CReelwrightDlg::OnSysCommand(UINT nID, LPARAM lParam) {
+  if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+    CAboutDlg dlgAbout;
+    dlgAbout.DoModal();
+  } else {
+    CDialog::OnSysCommand(nID, lParam);
+  }
+}
+
+// Minimised, the dialog draws its icon centred in the client area.
+void CReelwrightDlg::OnPaint() {
+  if (IsIconic()) {
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    const int cxIcon = GetSystemMetrics(SM_CXICON);
+    const int cyIcon = GetSystemMetrics(SM_CYICON);
+    CRect rect;
+    GetClientRect(&rect);
+    const int x = (rect.Width() - cxIcon + 1) / 2;
+    const int y = (rect.Height() - cyIcon + 1) / 2;
+    dc.DrawIcon(x, y, m_hIcon);
+  } else {
+    CDialog::OnPaint();
+  }
+}
+
+HCURSOR CReelwrightDlg::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(m_hIcon); }
