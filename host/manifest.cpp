@@ -62,6 +62,20 @@ double GetSeconds(const json& value, const std::string& strField) {
 
 bool IsAbsolute(const std::string& s) { return !s.empty() && s[0] == '/'; }
 
+// "/a/./b//c" -> "/a/b/c", for the paths the host prints and compares.
+std::string WithoutDotFolders(const std::string& strPath) {
+  std::string out;
+  size_t nStart = 0;
+  while (nStart <= strPath.size()) {
+    size_t nEnd = strPath.find('/', nStart);
+    if (nEnd == std::string::npos) nEnd = strPath.size();
+    const std::string part = strPath.substr(nStart, nEnd - nStart);
+    if (!part.empty() && part != ".") out += "/" + part;
+    nStart = nEnd + 1;
+  }
+  return out.empty() ? "/" : out;
+}
+
 std::string Resolve(const std::string& strBaseDir, const std::string& strPath) {
   if (IsAbsolute(strPath)) return strPath;
   std::string base = strBaseDir.empty() ? "." : strBaseDir;
@@ -81,7 +95,7 @@ std::string GetPath(const json& value, const std::string& strField, const std::s
     char buffer[4096];
     if (getcwd(buffer, sizeof buffer) != nullptr) resolved = std::string(buffer) + "/" + resolved;
   }
-  return resolved;
+  return WithoutDotFolders(resolved);
 }
 
 std::string GetExistingFile(const json& value, const std::string& strField, const std::string& strBaseDir) {
