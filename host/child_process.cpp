@@ -23,7 +23,7 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::Start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-                         std::string* pError, int nKeepFd) {
+                         std::string* pError, int nKeepFd, bool bQuiet) {
   if (argv.empty()) return false;
   std::vector<std::string> env;
   for (char** p = environ; *p != nullptr; ++p) {
@@ -64,6 +64,14 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::vector
     signal(SIGTERM, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
     if (nKeepFd >= 0) fcntl(nKeepFd, F_SETFD, 0);
+    if (bQuiet) {
+      const int nNull = open("/dev/null", O_WRONLY);
+      if (nNull >= 0) {
+        dup2(nNull, 1);
+        dup2(nNull, 2);
+        if (nNull > 2) close(nNull);
+      }
+    }
     execve(aArgs[0], aArgs.data(), aEnv.data());
     const int nErr = errno;
     (void)!write(fds[1], &nErr, sizeof nErr);

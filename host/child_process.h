@@ -20,9 +20,10 @@ class ChildProcess {
 
   // Starts argv[0] (a path) with the host's environment plus extraEnv
   // ("NAME=VALUE", replacing a variable of that name); nKeepFd (when not -1)
-  // stays open in the child. False with *pError when it cannot start.
+  // stays open in the child; bQuiet sends its output to /dev/null. False
+  // with *pError when it cannot start.
   bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, std::string* pError,
-             int nKeepFd = -1);
+             int nKeepFd = -1, bool bQuiet = false);
   bool Running() const { return m_pid > 0 && !m_bEnded; }
   pid_t Pid() const { return m_pid; }
   // Whether it has ended (without waiting); the status is then known.

@@ -25,7 +25,7 @@ bool PrivateDisplay::Start(std::string* pError, int nTimeoutMs) {
   // accepts connections.
   const std::vector<std::string> argv{strXvfb,       "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                       "1024x768x24", "-nolisten",  "tcp"};
-  const bool bStarted = m_server.Start(argv, {}, pError, fds[1]);
+  const bool bStarted = m_server.Start(argv, {}, pError, fds[1], true);
   close(fds[1]);
   if (!bStarted) {
     close(fds[0]);
