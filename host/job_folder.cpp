@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -116,24 +118,31 @@ bool WriteJobFolder(const Manifest& m, const std::string& strDriveC, JobFolderRe
     for (const std::string& w : warnings) report.warnings.push_back(m.lyrics->strFile + ": " + w);
     if (!MakeFolder(strDriveC + "/pictures", pError) || !MakeFolder(strPictureDir, pError)) return false;
     const LyricPictureLayout layout = LyricLayoutForFormat(FormatCode(m.format));
+    // The GDI draws each line on this thread; composing and writing the
+    // pictures, most of the work, is shared among threads.
+    std::vector<LyricLineArt> arts;
+    arts.reserve(song.lines.size());
     int nNext = 0;
     for (const LyricLine& line : song.lines) {
       const int nCount = LinePictureCount(line);
       if (nCount == 0) continue;
-      LyricLineArt art;
-      if (!art.Draw(layout, Utf8ToGbk(line.text))) {
+      arts.emplace_back();
+      if (!arts.back().Draw(layout, Utf8ToGbk(line.text))) {
         if (pError != nullptr) *pError = "cannot draw the lyric line \"" + line.text + "\"";
         return false;
       }
-      if (art.Count() != nCount) {
+      if (arts.back().Count() != nCount) {
         if (pError != nullptr) *pError = "the lyric line \"" + line.text + "\" did not draw one picture per character";
         return false;
       }
-      if (!WriteLinePictures(art, strPictureDir, nNext)) {
-        if (pError != nullptr) *pError = "cannot write the lyric pictures into \"" + strPictureDir + "\"";
-        return false;
-      }
-      nNext += art.Count();
+      nNext += nCount;
+    }
+    std::vector<const LyricLineArt*> pointers;
+    for (const LyricLineArt& art : arts) pointers.push_back(&art);
+    const int nThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    if (!WriteAllPictures(pointers, strPictureDir, nThreads)) {
+      if (pError != nullptr) *pError = "cannot write the lyric pictures into \"" + strPictureDir + "\"";
+      return false;
     }
     report.nPictures = nNext;
     if (!WriteFile(strJobDir + "lrc.lrc", strLyricFile, pError) ||

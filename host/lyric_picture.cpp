@@ -1,7 +1,9 @@
 #include "host/lyric_picture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "platform/gdi/gbk_text.h"
 #include "platform/gdi/gdi.h"
@@ -227,8 +229,8 @@ bool LyricLineArt::Draw(const LyricPictureLayout& layout, const std::string& str
 }
 
 void LyricLineArt::Compose(int n, Surface& out) const {
-  out.Resize(m_normal.m_nWidth, m_normal.m_nHeight, 0);
-  const int nStop = StopX(std::clamp(n, 0, Count()));
+  out.Resize(std::max(1, m_nInkRight), m_normal.m_nHeight, 0);
+  const int nStop = std::min(out.m_nWidth, StopX(std::clamp(n, 0, Count())));
   for (int y = 0; y < out.m_nHeight; ++y) {
     const std::uint32_t* pSung = m_sung.Row(y);
     const std::uint32_t* pNormal = m_normal.Row(y);
@@ -238,12 +240,40 @@ void LyricLineArt::Compose(int n, Surface& out) const {
   }
 }
 
+bool WriteAllPictures(const std::vector<const LyricLineArt*>& arts, const std::string& strFolder, int nThreads) {
+  struct Job {
+    const LyricLineArt* pArt;
+    int nSung;
+    int nNumber;
+  };
+  std::vector<Job> jobs;
+  int nNumber = 0;
+  for (const LyricLineArt* pArt : arts) {
+    for (int j = 0; j < pArt->Count(); ++j) jobs.push_back({pArt, j + 1, nNumber++});
+  }
+  std::atomic<size_t> nNext{0};
+  std::atomic<bool> bOk{true};
+  auto work = [&] {
+    Surface picture;
+    for (size_t i = nNext++; i < jobs.size() && bOk; i = nNext++) {
+      jobs[i].pArt->Compose(jobs[i].nSung, picture);
+      const std::string strPath = strFolder + std::to_string(jobs[i].nNumber) + "LRC.png";
+      if (!WritePngWithAlpha(picture, strPath.c_str(), 1)) bOk = false;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 1; t < nThreads && static_cast<size_t>(t) < jobs.size(); ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  return bOk;
+}
+
 bool WriteLinePictures(const LyricLineArt& art, const std::string& strFolder, int nFirstNumber) {
   Surface picture;
   for (int j = 0; j < art.Count(); ++j) {
     art.Compose(j + 1, picture);
     const std::string strPath = strFolder + std::to_string(nFirstNumber + j) + "LRC.png";
-    if (!WritePngWithAlpha(picture, strPath.c_str())) return false;
+    if (!WritePngWithAlpha(picture, strPath.c_str(), 1)) return false;
   }
   return true;
 }

@@ -54,7 +54,8 @@ class LyricLineArt {
   int InkRight() const { return m_nInkRight; }
 
   // The picture with the first n characters sung; pixels 0xAARRGGBB, colour
-  // not premultiplied.
+  // not premultiplied. It is as high as the row and as wide as the ink
+  // reaches from the left edge: what lies right of it would be transparent.
   void Compose(int n, Surface& out) const;
 
  private:
@@ -70,5 +71,9 @@ class LyricLineArt {
 // characters sung, named "<nFirstNumber + j>LRC.png" in strFolder (a Unix
 // folder ending in '/'). False when a file cannot be written.
 bool WriteLinePictures(const LyricLineArt& art, const std::string& strFolder, int nFirstNumber);
+
+// The same for many lines at once, numbered on from 0 in their order, on
+// up to nThreads threads (composing and writing need no GDI).
+bool WriteAllPictures(const std::vector<const LyricLineArt*>& arts, const std::string& strFolder, int nThreads);
 
 }  // namespace host

@@ -112,7 +112,8 @@ TEST_F(JobFolderTest, ReelwrightReadsTheJobTheHostWrote) {
     image.version = PNG_IMAGE_VERSION;
     const std::string strPicture = Path("drive_c/pictures/PLOutBuffer/" + std::to_string(n) + "LRC.png");
     ASSERT_TRUE(png_image_begin_read_from_file(&image, strPicture.c_str())) << strPicture;
-    EXPECT_EQ(static_cast<int>(image.width), layout.nWidth);
+    EXPECT_GT(static_cast<int>(image.width), layout.nWidth / 2);
+    EXPECT_LE(static_cast<int>(image.width), layout.nWidth);
     EXPECT_EQ(static_cast<int>(image.height), layout.nHeight);
     png_image_free(&image);
   }

@@ -72,7 +72,8 @@ TEST(LyricLineArt, TheWipeColoursTheFirstCharacters) {
   for (int n = 1; n < 5; ++n) EXPECT_GT(art.StopX(n), art.StopX(n - 1));
   Surface s;
   art.Compose(2, s);
-  ASSERT_EQ(s.m_nWidth, l.nWidth);
+  // As wide as the ink reaches: the rest of the row would be transparent.
+  ASSERT_EQ(s.m_nWidth, art.InkRight());
   ASSERT_EQ(s.m_nHeight, l.nHeight);
   int nSung = 0, nText = 0, nOutline = 0;
   for (int y = 0; y < s.m_nHeight; ++y) {
@@ -94,7 +95,7 @@ TEST(LyricLineArt, TheWipeColoursTheFirstCharacters) {
   EXPECT_GT(nText, 30);
   EXPECT_GT(nOutline, nSung);
   EXPECT_EQ(Alpha(s.At(0, 0)), 0u);
-  EXPECT_EQ(Alpha(s.At(s.m_nWidth - 1, s.m_nHeight - 1)), 0u);
+  EXPECT_EQ(Alpha(s.At(s.m_nWidth - 1, 0)), 0u);
   EXPECT_EQ(Alpha(s.At(art.InkLeft() - 1, s.m_nHeight / 2)), 0u);
 }
 

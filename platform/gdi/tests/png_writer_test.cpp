@@ -47,7 +47,7 @@ TEST(PngWriter, WritesTheTopByteAsAlpha) {
   s.Set(0, 0, 0x80FF0000);  // half-covering red
   s.Set(1, 0, 0x000000FF);  // transparent
   const std::string strPath = ::testing::TempDir() + "gdi_png_writer_alpha_test.png";
-  ASSERT_TRUE(WritePngWithAlpha(s, strPath.c_str()));
+  ASSERT_TRUE(WritePngWithAlpha(s, strPath.c_str(), 1));
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   ASSERT_TRUE(png_image_begin_read_from_file(&image, strPath.c_str()));
