@@ -66,6 +66,8 @@ class Session {
   bool m_bUserStop = false;
   long long m_nStopAtMs = 0;
   bool m_bKilled = false;
+  bool m_bRefused = false;
+  std::string m_strBoxCaption;
   int m_nSeenInterrupts = 0;
 };
 
@@ -112,6 +114,15 @@ void Session::OnTick() {
     PostQuitMessage(0);
     return;
   }
+  // A refused job: Reelwright shows one of its messages in a box captioned
+  // with its file name. On a screen nobody sees, no one would answer it.
+  if (!m_bRefused && FindWindowA(nullptr, m_strBoxCaption.c_str()) != nullptr) {
+    m_bRefused = true;
+    m_progress.Finish("");
+    std::fprintf(m_pErr, "Reelwright refused the job and shows a message%s\n",
+                 m_spec.bPrivateDisplay ? "; closing it" : "");
+    if (m_spec.bPrivateDisplay) m_child.Signal(SIGINT);
+  }
   if (m_bStopRequested && !m_bKilled && ElapsedMs() - m_nStopAtMs > kStopGraceMs) {
     m_child.Signal(SIGKILL);
     m_bKilled = true;
@@ -147,6 +158,8 @@ int Session::Run() {
     std::fprintf(m_pErr, "%s\n", strError.c_str());
     return 1;
   }
+  m_strBoxCaption = m_spec.strReelwright.substr(m_spec.strReelwright.rfind('/') + 1);
+  m_strBoxCaption = m_strBoxCaption.substr(0, m_strBoxCaption.find('.'));
   s_pCurrent = this;
   m_nSeenInterrupts = InterruptCount();
   SetTimer(m_windows.MainWindow(), 1, kTickMs, &Session::Tick);
@@ -163,6 +176,7 @@ int Session::Run() {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 
   facts.bInterrupted = m_bUserStop;
+  facts.bRefused = m_bRefused;
   facts.bStopNote = m_windows.Stopped() && m_spec.finish == FinishNote::kAllMode;
   switch (m_spec.finish) {
     case FinishNote::kAllMode:
@@ -200,6 +214,10 @@ int JudgeSession(const SessionFacts& f, const std::string& strOutput, std::strin
     std::snprintf(buffer, sizeof buffer, " (%.1f MB)", static_cast<double>(f.nOutputSize) / 1e6);
     strLine = "exported " + strOutput + buffer;
     return 0;
+  }
+  if (f.bRefused) {
+    strLine = "export failed: Reelwright refused the job";
+    return 1;
   }
   if (f.bInterrupted) {
     strLine = std::string("export interrupted: Reelwright stopped") +

@@ -21,6 +21,7 @@ struct SessionSpec {
   FinishNote finish = FinishNote::kAllMode;
   bool bShowWindow = true;            // show "视频导出"
   std::string strNoteLog;             // when set, every note received is logged there
+  bool bPrivateDisplay = false;       // nobody sees the screen: a message box is answered here
 };
 
 // What happened, for the verdict.
@@ -28,6 +29,7 @@ struct SessionFacts {
   bool bInterrupted = false;   // the user asked to stop
   bool bFinishNote = false;    // the mode's finish note came (always true for kNone)
   bool bStopNote = false;      // (100, 0) came in ModeAll
+  bool bRefused = false;       // Reelwright showed its message box
   int nExitCode = -1;          // Reelwright's exit code, -1 when a signal ended it
   int nSignal = 0;
   long long nOutputSize = -1;  // -1 when the output file is missing

@@ -198,6 +198,7 @@ int RunWithDisplay(SessionSpec& spec) {
       std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
       return 1;
     }
+    spec.bPrivateDisplay = true;
   }
   const int nCode = RunSession(spec, stdout, stderr);
   display.Stop();

@@ -119,6 +119,12 @@ TEST(JudgeSession, ExitsZeroOnlyWhenEverythingSaysDone) {
          f.nOutputSize = -1;
        }),
        130, "export interrupted: Reelwright stopped and no video was written"},
+      {with([](SessionFacts& f) {
+         f.bRefused = true;
+         f.bFinishNote = false;
+         f.nExitCode = 1;
+       }),
+       1, "export failed: Reelwright refused the job"},
       // Finished just before the request came: the file is good.
       {with([](SessionFacts& f) { f.bInterrupted = true; }), 0, "exported"},
   };
