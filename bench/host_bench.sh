@@ -87,6 +87,7 @@ echo "${#items[@]} items, $(ls "$work/job/pictures/PLOutBuffer" | wc -l) lyric p
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 host_times=()
 render_times=()
+reel_times=()
 job_ms=()
 for run in 1 2 3; do
   t=$(PHOTOLOOM_HOST_TIMING=1 measure "$build/host/photoloom-host" export "$work/project.json" \
@@ -94,15 +95,20 @@ for run in 1 2 3; do
   host_times+=("$t")
   job_ms+=("$(sed -n 's/^job folder written in \([0-9]*\) ms$/\1/p' "$work/out.txt")")
   render_times+=("$(measure "$build/videoedit/videoedit_render" -q -o "$work/render.mpg" "${items[@]}")")
-  echo "run $run: host ${host_times[-1]} s (job folder ${job_ms[-1]} ms), videoedit_render ${render_times[-1]} s"
+  # Reelwright alone on the kept job, for where the time goes.
+  reel_times+=("$(PLATFORM_DRIVE_C="$work/job" measure "$build/reelwright/reelwright" all)")
+  echo "run $run: host ${host_times[-1]} s (job folder ${job_ms[-1]} ms), videoedit_render ${render_times[-1]} s," \
+    "Reelwright alone ${reel_times[-1]} s"
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 ht=$(printf '%s\n' "${host_times[@]}" | median)
 rt=$(printf '%s\n' "${render_times[@]}" | median)
 jm=$(printf '%s\n' "${job_ms[@]}" | median)
+wt=$(printf '%s\n' "${reel_times[@]}" | median)
 ratio=$(awk -v h="$ht" -v r="$rt" 'BEGIN { printf "%.3f", h / r }')
 echo "host export: median $ht s; videoedit_render: median $rt s; ratio $ratio (target <= 1.1)"
+echo "Reelwright alone on the same job: median $wt s (ratio $(awk -v w="$wt" -v r="$rt" 'BEGIN { printf "%.3f", w / r }'))"
 echo "job folder and lyric pictures: median $jm ms (target <= 300)"
 cmp -s "$work/host.mpg" "$work/render.mpg" && echo "the two files are identical" || echo "the two files differ"
 awk -v r="$ratio" -v j="$jm" 'BEGIN { exit !(r <= 1.1 && j <= 300) }' && echo "PASS" || echo "FAIL"

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/child_process.h"
 #include "host/host_windows.h"
@@ -26,6 +27,7 @@ void OnInterrupt(int) { g_nInterrupts = g_nInterrupts + 1; }
 // Time Reelwright gets to stop after the request before it is ended.
 constexpr long long kStopGraceMs = 30000;
 constexpr UINT kTickMs = 50;
+constexpr UINT kEndTickMs = 5;
 
 long long FileSize(const std::string& strPath) {
   struct stat st {};
@@ -62,6 +64,7 @@ class Session {
   ChildProcess m_child;
   std::FILE* m_pNoteLog = nullptr;
   std::chrono::steady_clock::time_point m_tStart;
+  std::chrono::steady_clock::time_point m_tCreate;
   bool m_bStopRequested = false;
   bool m_bUserStop = false;
   long long m_nStopAtMs = 0;
@@ -140,12 +143,17 @@ void Session::OnTick() {
 
 int Session::Run() {
   SessionFacts facts;
+  m_tCreate = std::chrono::steady_clock::now();
   if (!m_spec.strNoteLog.empty()) m_pNoteLog = std::fopen(m_spec.strNoteLog.c_str(), "w");
   if (!m_windows.Create(m_spec.bShowWindow)) {
     std::fprintf(m_pErr, "cannot make the host's windows\n");
     return 1;
   }
-  m_windows.onNote = [this](const HostNote& note) { LogNote(note); };
+  m_windows.onNote = [this](const HostNote& note) {
+    LogNote(note);
+    // Reelwright ends right after its finish note: look more often.
+    if (!note.bExportWindow) SetTimer(m_windows.MainWindow(), 1, kEndTickMs, &Session::Tick);
+  };
   m_windows.onCloseRequested = [this] {
     m_bUserStop = true;
     RequestStop();
@@ -154,6 +162,7 @@ int Session::Run() {
   argv.insert(argv.end(), m_spec.args.begin(), m_spec.args.end());
   std::string strError;
   m_tStart = std::chrono::steady_clock::now();
+  const auto tBeforeStart = std::chrono::steady_clock::now();
   if (!m_child.Start(argv, m_spec.env, &strError)) {
     std::fprintf(m_pErr, "%s\n", strError.c_str());
     return 1;
@@ -172,6 +181,7 @@ int Session::Run() {
   KillTimer(m_windows.MainWindow(), 1);
   s_pCurrent = nullptr;
   m_child.Wait();
+  const long long nEndedMs = ElapsedMs();
   // Notes that were already on their way.
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 
@@ -202,6 +212,11 @@ int Session::Run() {
                                                 : "\xE5\xAF\xBC\xE5\x87\xBA\xE6\x9C\xAA\xE5\xAE\x8C\xE6\x88\x90"));  // 导出未完成
   m_windows.Destroy();
   if (m_pNoteLog != nullptr) std::fclose(m_pNoteLog);
+  if (std::getenv("PHOTOLOOM_HOST_TIMING") != nullptr)
+    std::fprintf(m_pErr, "windows made in %lld ms; Reelwright ran %lld ms; the host took %lld ms after it\n",
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::milliseconds>(tBeforeStart - m_tCreate).count()),
+                 nEndedMs, ElapsedMs() - nEndedMs);
   return nCode;
 }
 

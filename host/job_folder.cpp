@@ -118,29 +118,31 @@ bool WriteJobFolder(const Manifest& m, const std::string& strDriveC, JobFolderRe
     for (const std::string& w : warnings) report.warnings.push_back(m.lyrics->strFile + ": " + w);
     if (!MakeFolder(strDriveC + "/pictures", pError) || !MakeFolder(strPictureDir, pError)) return false;
     const LyricPictureLayout layout = LyricLayoutForFormat(FormatCode(m.format));
-    // The GDI draws each line on this thread; composing and writing the
-    // pictures, most of the work, is shared among threads.
+    // The GDI draws each line on this thread while workers compose and
+    // write the pictures of the lines drawn so far.
     std::vector<LyricLineArt> arts;
-    arts.reserve(song.lines.size());
+    arts.reserve(song.lines.size());  // the writer holds pointers into it
+    const int nThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    PictureWriter writer(strPictureDir, nThreads);
     int nNext = 0;
     for (const LyricLine& line : song.lines) {
       const int nCount = LinePictureCount(line);
       if (nCount == 0) continue;
       arts.emplace_back();
       if (!arts.back().Draw(layout, Utf8ToGbk(line.text))) {
+        writer.Finish();
         if (pError != nullptr) *pError = "cannot draw the lyric line \"" + line.text + "\"";
         return false;
       }
       if (arts.back().Count() != nCount) {
+        writer.Finish();
         if (pError != nullptr) *pError = "the lyric line \"" + line.text + "\" did not draw one picture per character";
         return false;
       }
+      writer.Add(&arts.back());
       nNext += nCount;
     }
-    std::vector<const LyricLineArt*> pointers;
-    for (const LyricLineArt& art : arts) pointers.push_back(&art);
-    const int nThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    if (!WriteAllPictures(pointers, strPictureDir, nThreads)) {
+    if (!writer.Finish()) {
       if (pError != nullptr) *pError = "cannot write the lyric pictures into \"" + strPictureDir + "\"";
       return false;
     }

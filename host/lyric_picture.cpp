@@ -1,9 +1,7 @@
 #include "host/lyric_picture.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "platform/gdi/gbk_text.h"
 #include "platform/gdi/gdi.h"
@@ -240,32 +238,48 @@ void LyricLineArt::Compose(int n, Surface& out) const {
   }
 }
 
-bool WriteAllPictures(const std::vector<const LyricLineArt*>& arts, const std::string& strFolder, int nThreads) {
-  struct Job {
-    const LyricLineArt* pArt;
-    int nSung;
-    int nNumber;
-  };
-  std::vector<Job> jobs;
-  int nNumber = 0;
-  for (const LyricLineArt* pArt : arts) {
-    for (int j = 0; j < pArt->Count(); ++j) jobs.push_back({pArt, j + 1, nNumber++});
+PictureWriter::PictureWriter(const std::string& strFolder, int nThreads) : m_strFolder(strFolder) {
+  for (int t = 0; t < nThreads; ++t) m_threads.emplace_back([this] { Work(); });
+}
+
+PictureWriter::~PictureWriter() { Finish(); }
+
+void PictureWriter::Add(const LyricLineArt* pArt) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int j = 0; j < pArt->Count(); ++j) m_jobs.push_back({pArt, j + 1, m_nNext++});
   }
-  std::atomic<size_t> nNext{0};
-  std::atomic<bool> bOk{true};
-  auto work = [&] {
-    Surface picture;
-    for (size_t i = nNext++; i < jobs.size() && bOk; i = nNext++) {
-      jobs[i].pArt->Compose(jobs[i].nSung, picture);
-      const std::string strPath = strFolder + std::to_string(jobs[i].nNumber) + "LRC.png";
-      if (!WritePngWithAlpha(picture, strPath.c_str(), 1)) bOk = false;
+  m_wake.notify_all();
+}
+
+bool PictureWriter::Finish() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bClosed = true;
+  }
+  m_wake.notify_all();
+  if (m_threads.empty()) Work();
+  for (std::thread& t : m_threads) t.join();
+  m_threads.clear();
+  return m_bOk;
+}
+
+void PictureWriter::Work() {
+  Surface picture;
+  for (;;) {
+    Job job{};
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_wake.wait(lock, [this] { return !m_jobs.empty() || m_bClosed; });
+      if (m_jobs.empty()) return;
+      job = m_jobs.front();
+      m_jobs.pop_front();
     }
-  };
-  std::vector<std::thread> threads;
-  for (int t = 1; t < nThreads && static_cast<size_t>(t) < jobs.size(); ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
-  return bOk;
+    if (!m_bOk) continue;
+    job.pArt->Compose(job.nSung, picture);
+    const std::string strPath = m_strFolder + std::to_string(job.nNumber) + "LRC.png";
+    if (!WritePngWithAlpha(picture, strPath.c_str(), true)) m_bOk = false;
+  }
 }
 
 bool WriteLinePictures(const LyricLineArt& art, const std::string& strFolder, int nFirstNumber) {
@@ -273,7 +287,7 @@ bool WriteLinePictures(const LyricLineArt& art, const std::string& strFolder, in
   for (int j = 0; j < art.Count(); ++j) {
     art.Compose(j + 1, picture);
     const std::string strPath = strFolder + std::to_string(nFirstNumber + j) + "LRC.png";
-    if (!WritePngWithAlpha(picture, strPath.c_str(), 1)) return false;
+    if (!WritePngWithAlpha(picture, strPath.c_str(), true)) return false;
   }
   return true;
 }

@@ -10,7 +10,12 @@
 // drawn at 0.625 of their width to look square on the screen.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gdi/surface.h"
@@ -72,8 +77,36 @@ class LyricLineArt {
 // folder ending in '/'). False when a file cannot be written.
 bool WriteLinePictures(const LyricLineArt& art, const std::string& strFolder, int nFirstNumber);
 
-// The same for many lines at once, numbered on from 0 in their order, on
-// up to nThreads threads (composing and writing need no GDI).
-bool WriteAllPictures(const std::vector<const LyricLineArt*>& arts, const std::string& strFolder, int nThreads);
+// Writes the pictures of many lines on worker threads while more lines are
+// drawn (composing and writing need no GDI): pictures numbered on from 0
+// in the order the lines are added. The arts must live until Finish.
+class PictureWriter {
+ public:
+  PictureWriter(const std::string& strFolder, int nThreads);
+  ~PictureWriter();
+  PictureWriter(const PictureWriter&) = delete;
+  PictureWriter& operator=(const PictureWriter&) = delete;
+
+  void Add(const LyricLineArt* pArt);
+  // Waits for every picture; false when one could not be written.
+  bool Finish();
+
+ private:
+  struct Job {
+    const LyricLineArt* pArt;
+    int nSung;
+    int nNumber;
+  };
+  void Work();
+
+  std::string m_strFolder;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<Job> m_jobs;
+  int m_nNext = 0;
+  bool m_bClosed = false;
+  std::atomic<bool> m_bOk{true};
+  std::vector<std::thread> m_threads;
+};
 
 }  // namespace host

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -161,8 +162,19 @@ std::string MakeJobDrive(const Options& o, bool& bTemporary) {
     mkdir(strKeep.c_str(), 0755);
     return IsFolder(strKeep) ? Absolute(strKeep) : "";
   }
-  const char* pszTmp = std::getenv("TMPDIR");
-  std::string strTemplate = std::string(pszTmp != nullptr && *pszTmp ? pszTmp : "/tmp") + "/photoloom-host.XXXXXX";
+  // The pictures are many small files read once: a memory-backed folder
+  // ($XDG_RUNTIME_DIR, /dev/shm) writes them several times faster than a disk.
+  std::string strBase = "/tmp";
+  for (const char* pszVar : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
+    const char* p = std::getenv(pszVar);
+    if (p != nullptr && *p != '\0' && IsFolder(p) && access(p, W_OK) == 0) {
+      strBase = p;
+      break;
+    }
+    if (std::string(pszVar) == "XDG_RUNTIME_DIR" && IsFolder("/dev/shm") && access("/dev/shm", W_OK) == 0)
+      strBase = "/dev/shm";
+  }
+  const std::string strTemplate = strBase + "/photoloom-host.XXXXXX";
   std::vector<char> buf(strTemplate.begin(), strTemplate.end());
   buf.push_back('\0');
   if (mkdtemp(buf.data()) == nullptr) return "";
@@ -171,8 +183,9 @@ std::string MakeJobDrive(const Options& o, bool& bTemporary) {
 }
 
 void RemoveTree(const std::string& strPath) {
-  const std::string strCommand = "rm -rf -- '" + strPath + "'";
-  if (std::system(strCommand.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", strPath.c_str());
+  std::error_code error;
+  std::filesystem::remove_all(strPath, error);
+  if (error) std::fprintf(stderr, "photoloom-host: could not remove %s: %s\n", strPath.c_str(), error.message().c_str());
 }
 
 int CommandLineFormat(const std::string& strName, bool& bOk) {
@@ -184,24 +197,38 @@ int CommandLineFormat(const std::string& strName, bool& bOk) {
   return 0;
 }
 
-// Runs a session, with a private display when there is none.
+PrivateDisplay g_display;
+
+// Without a display, a private one; started early, so that it comes up while
+// the job is written.
+bool LaunchDisplay() {
+  const char* pszDisplay = std::getenv("DISPLAY");
+  if ((pszDisplay != nullptr && *pszDisplay != '\0') || g_display.Launched()) return true;
+  std::string strError;
+  if (!g_display.Launch(&strError)) {
+    std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Runs a session on the display.
 int RunWithDisplay(SessionSpec& spec) {
   if (spec.strReelwright.empty()) {
     std::fprintf(stderr, "photoloom-host: Reelwright not found (give --reelwright PATH)\n");
     return kUsageError;
   }
-  PrivateDisplay display;
-  const char* pszDisplay = std::getenv("DISPLAY");
-  if (pszDisplay == nullptr || *pszDisplay == '\0') {
+  if (!LaunchDisplay()) return 1;
+  if (g_display.Launched()) {
     std::string strError;
-    if (!display.Start(&strError)) {
+    if (!g_display.WaitReady(&strError)) {
       std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
       return 1;
     }
     spec.bPrivateDisplay = true;
   }
   const int nCode = RunSession(spec, stdout, stderr);
-  display.Stop();
+  g_display.Stop();
   return nCode;
 }
 
@@ -225,6 +252,7 @@ int RunExport(const Options& o, SessionSpec& spec) {
     }
     manifest.strOutput = strAbs;
   }
+  if (!spec.strReelwright.empty() && !LaunchDisplay()) return 1;
   bool bTemporary = false;
   const std::string strDrive = MakeJobDrive(o, bTemporary);
   if (strDrive.empty()) {

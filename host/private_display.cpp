@@ -10,7 +10,12 @@
 
 namespace host {
 
-bool PrivateDisplay::Start(std::string* pError, int nTimeoutMs) {
+PrivateDisplay::~PrivateDisplay() {
+  Stop();
+  if (m_nReadFd >= 0) close(m_nReadFd);
+}
+
+bool PrivateDisplay::Launch(std::string* pError) {
   const std::string strXvfb = FindProgram("Xvfb");
   if (strXvfb.empty()) {
     if (pError != nullptr) *pError = "no display and no Xvfb to make one (install the xvfb package)";
@@ -31,15 +36,21 @@ bool PrivateDisplay::Start(std::string* pError, int nTimeoutMs) {
     close(fds[0]);
     return false;
   }
+  m_nReadFd = fds[0];
+  return true;
+}
+
+bool PrivateDisplay::WaitReady(std::string* pError, int nTimeoutMs) {
+  if (m_nReadFd < 0) return !m_strDisplay.empty();
   std::string strNumber;
-  pollfd p{fds[0], POLLIN, 0};
+  pollfd p{m_nReadFd, POLLIN, 0};
   int nLeft = nTimeoutMs;
   while (nLeft > 0) {
     const int r = poll(&p, 1, 100);
     if (r < 0 && errno != EINTR) break;
     if (r > 0) {
       char buffer[32];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      const ssize_t n = read(m_nReadFd, buffer, sizeof buffer);
       if (n <= 0) break;
       strNumber.append(buffer, static_cast<size_t>(n));
       if (strNumber.find('\n') != std::string::npos) break;
@@ -48,7 +59,8 @@ bool PrivateDisplay::Start(std::string* pError, int nTimeoutMs) {
     }
     if (m_server.Poll()) break;
   }
-  close(fds[0]);
+  close(m_nReadFd);
+  m_nReadFd = -1;
   while (!strNumber.empty() && (strNumber.back() == '\n' || strNumber.back() == '\r')) strNumber.pop_back();
   if (strNumber.empty()) {
     Stop();

@@ -1,7 +1,6 @@
 #include "platform/gdi/png_writer.h"
 
 #include <png.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <vector>
@@ -10,7 +9,7 @@ namespace {
 
 // libpng reports fatal errors by longjmp; the writer keeps no C++ objects
 // with destructors alive across the calls that may jump.
-bool WriteRows(FILE* pFile, const Surface& surface, std::vector<png_bytep>& rows, bool bAlpha, int nLevel) {
+bool WriteRows(FILE* pFile, const Surface& surface, std::vector<png_bytep>& rows, bool bAlpha, bool bStored) {
   png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (pPng == nullptr) return false;
   png_infop pInfo = png_create_info_struct(pPng);
@@ -23,9 +22,13 @@ bool WriteRows(FILE* pFile, const Surface& surface, std::vector<png_bytep>& rows
     return false;
   }
   png_init_io(pPng, pFile);
-  if (nLevel >= 0) {
-    png_set_compression_level(pPng, nLevel > 9 ? 9 : nLevel);
-    png_set_compression_strategy(pPng, Z_RLE);
+  if (bStored) {
+    // No compression and no row filters; a small window keeps zlib's state
+    // small enough to come from the heap rather than a fresh mapping for
+    // every picture.
+    png_set_compression_level(pPng, 0);
+    png_set_compression_window_bits(pPng, 9);
+    png_set_compression_mem_level(pPng, 2);
     png_set_filter(pPng, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   }
   png_set_IHDR(pPng, pInfo, static_cast<png_uint_32>(surface.m_nWidth), static_cast<png_uint_32>(surface.m_nHeight),
@@ -37,7 +40,7 @@ bool WriteRows(FILE* pFile, const Surface& surface, std::vector<png_bytep>& rows
   return true;
 }
 
-bool WriteSurface(const Surface& surface, const char* pszPath, bool bAlpha, int nLevel) {
+bool WriteSurface(const Surface& surface, const char* pszPath, bool bAlpha, bool bStored) {
   if (surface.IsEmpty() || pszPath == nullptr) return false;
   const int nChannels = bAlpha ? 4 : 3;
   const size_t nRowBytes = static_cast<size_t>(surface.m_nWidth) * nChannels;
@@ -57,15 +60,15 @@ bool WriteSurface(const Surface& surface, const char* pszPath, bool bAlpha, int 
   }
   FILE* pFile = std::fopen(pszPath, "wb");
   if (pFile == nullptr) return false;
-  const bool bOk = WriteRows(pFile, surface, rows, bAlpha, nLevel);
+  const bool bOk = WriteRows(pFile, surface, rows, bAlpha, bStored);
   const bool bClosed = std::fclose(pFile) == 0;
   return bOk && bClosed;
 }
 
 }  // namespace
 
-bool WritePng(const Surface& surface, const char* pszPath) { return WriteSurface(surface, pszPath, false, -1); }
+bool WritePng(const Surface& surface, const char* pszPath) { return WriteSurface(surface, pszPath, false, false); }
 
-bool WritePngWithAlpha(const Surface& surface, const char* pszPath, int nLevel) {
-  return WriteSurface(surface, pszPath, true, nLevel);
+bool WritePngWithAlpha(const Surface& surface, const char* pszPath, bool bStored) {
+  return WriteSurface(surface, pszPath, true, bStored);
 }
