@@ -29,6 +29,7 @@
 #include "host/job_folder.h"
 #include "host/manifest.h"
 #include "host/private_display.h"
+#include "host/text_encoding.h"
 #include "platform/system/paths.h"
 
 namespace {
@@ -246,7 +247,8 @@ int RunExport(const Options& o, SessionSpec& spec) {
   const std::string strOutput = Value(o, "--output");
   if (!strOutput.empty()) {
     const std::string strAbs = Absolute(strOutput);
-    if (!IsFolder(FolderOf(strAbs)) || IsFolder(strAbs) || strAbs.find('|') != std::string::npos) {
+    if (!IsFolder(FolderOf(strAbs)) || IsFolder(strAbs) || strAbs.find_first_of("|\r\n") != std::string::npos ||
+        !FitsGbk(strAbs)) {
       std::fprintf(stderr, "photoloom-host: --output: cannot write \"%s\"\n", strAbs.c_str());
       return kUsageError;
     }
