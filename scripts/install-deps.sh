@@ -19,6 +19,8 @@ PACKAGES=(
   libmlt++-dev libmlt-dev libmlt7 melt ffmpeg
   # end-to-end tests under a virtual display
   xvfb xdotool x11-apps x11-utils faketime
+  # a real iCalendar reader for the test of lunarcal's --ics file
+  python3-icalendar
 )
 
 missing=()

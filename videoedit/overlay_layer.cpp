@@ -68,12 +68,24 @@ std::unique_ptr<OverlayPicture> Decode(const std::string& path, mlt_profile prof
     int w = width;
     int h = height;
     uint8_t* image = nullptr;
+    // A picture without alpha comes as RGB: it is opaque.
     if (mlt_frame_get_image(frame, &image, &format, &w, &h, 0) == 0 && image != nullptr &&
-        format == mlt_image_rgba && w == width && h == height) {
+        (format == mlt_image_rgba || format == mlt_image_rgb) && w == width && h == height) {
       picture = std::make_unique<OverlayPicture>();
       picture->nWidth = w;
       picture->nHeight = h;
-      picture->rgba.assign(image, image + static_cast<size_t>(w) * h * 4);
+      const size_t n = static_cast<size_t>(w) * h;
+      if (format == mlt_image_rgba) {
+        picture->rgba.assign(image, image + n * 4);
+      } else {
+        picture->rgba.resize(n * 4);
+        for (size_t i = 0; i < n; ++i) {
+          picture->rgba[4 * i] = image[3 * i];
+          picture->rgba[4 * i + 1] = image[3 * i + 1];
+          picture->rgba[4 * i + 2] = image[3 * i + 2];
+          picture->rgba[4 * i + 3] = 255;
+        }
+      }
       ConvertOverlayPicture(picture.get());
     }
   }

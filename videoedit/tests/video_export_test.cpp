@@ -365,6 +365,27 @@ TEST_F(ExportTest, AnOverlayStartingBeforeZeroShowsFromTheStart) {
   for (int n : {0, 9}) EXPECT_TRUE(IsBlue(frames.at(n), 205, 10)) << n;
 }
 
+// A picture without an alpha channel is an opaque overlay.
+TEST_F(ExportTest, APictureWithoutAlphaIsAnOpaqueOverlay) {
+  TempDir dir;
+  const std::string red = dir.File("red.png");
+  ASSERT_NE(Capture("ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=40x20 -frames:v 1 -pix_fmt rgb24 " + red +
+                    " && echo ok")
+                .find("ok"),
+            std::string::npos);
+  PutFrame(0, 352, 288);
+  ASSERT_TRUE(AddVideo(Fixture("blue.avi"), 0.0, 0.2));
+  ASSERT_TRUE(AddOverlay(red, 100, 100, 0.0, 0.2));
+  const std::string out = dir.File("opaque.mpg");
+  ASSERT_TRUE(ExportAndWait(out));
+  ASSERT_EQ(Editor().ExportStatus(), VE_EXPORT_SUCCEEDED) << Editor().LastExportError();
+  const Picture p = ExtractFrame(out, 2);
+  ASSERT_TRUE(p.Valid());
+  EXPECT_GT(p.At(120, 110, 0), 200);
+  EXPECT_LT(p.At(120, 110, 2), 60);
+  EXPECT_TRUE(IsBlue(p, 50, 50));
+}
+
 // Rendering goes on without the user-interface thread; what it reports
 // waits in the queue until that thread runs it.
 TEST_F(ExportTest, EventsWaitForTheUserInterfaceThread) {

@@ -496,4 +496,23 @@ TEST_F(SpinEditTest, PaintingSettlesWithoutFurtherPaints) {
   EXPECT_FALSE(::GetUpdateRect(Edit(), nullptr, FALSE));
 }
 
+TEST_F(SpinEditTest, DestroyedWhileTheEditHasTheFocus) {
+  MakeYearField(2026);
+  TypeOver(Edit(), "19");
+  m_pParent->m_aNotes.clear();
+  // The field goes away with a half-typed year: nothing is repaired or sent.
+  m_pSpin.reset();
+  headless::RunUntilIdle();
+  EXPECT_TRUE(m_pParent->m_aNotes.empty());
+}
+
+TEST_F(SpinEditTest, ParentWindowDestroyedBeforeTheField) {
+  MakeYearField(2026);
+  ::SetFocus(Edit());
+  m_pParent->DestroyWindow();
+  headless::RunUntilIdle();
+  EXPECT_EQ(m_pSpin->m_hWnd, nullptr);
+  m_pSpin.reset();
+}
+
 }  // namespace

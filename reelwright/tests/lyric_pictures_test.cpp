@@ -1,0 +1,140 @@
+// Where the lyric pictures go: counts per line, capped steps, cut and shift
+// mode, the last entry's end.
+#include "reelwright/lyric_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reelwright/tests/reader_test_folder.h"
+
+namespace {
+
+class LyricPicturesTest : public ReaderTestFolder {
+ protected:
+  void SetUp() override {
+    ReaderTestFolder::SetUp();
+    m_pJob = std::make_unique<ExportJob>();
+    m_pJob->m_strPictureDir = "C:\\p";
+  }
+  std::vector<LyricPicture> Plan(const std::string& lrc) {
+    EXPECT_TRUE(m_lyrics.Load(Write("l.lrc", lrc).c_str()));
+    return PlanLyricPictures(*m_pJob, m_lyrics, LyricShift(*m_pJob));
+  }
+  std::unique_ptr<ExportJob> m_pJob;
+  CLyricFile m_lyrics;
+};
+
+TEST_F(LyricPicturesTest, FivePicturesOfLineZeroOneCappedStepApart) {
+  m_pJob->m_nPictureEnd[0] = 4;
+  m_pJob->m_fLength = 30.0f;
+  const std::vector<LyricPicture> p = Plan("[00:10]a\n[00:12]b\n");
+  ASSERT_EQ(p.size(), 5u);  // line 1 lies outside the table (-1 - 4 < 0)
+  const double kStarts[] = {10.00, 10.08, 10.16, 10.24, 10.32};
+  for (int j = 0; j < 5; ++j) {
+    EXPECT_EQ(p[j].nPicture, j);
+    EXPECT_EQ(p[j].strPath, CString("C:\\p\\PLOutBuffer\\") + std::to_string(j).c_str() + "LRC.png");
+    EXPECT_EQ(p[j].x, 0);
+    EXPECT_EQ(p[j].y, 258);
+    EXPECT_NEAR(p[j].dStart, kStarts[j], 1e-5);
+    EXPECT_NEAR(p[j].dEnd, j < 4 ? kStarts[j] + 0.08 : 12.0, 1e-5);
+  }
+}
+
+TEST(LyricPictureStepTest, StepsAreCappedOnlyWhenTheyExceedACapByMoreThanAMillisecond) {
+  struct Case {
+    float fStep;
+    float fWant;
+  };
+  // A step near a cap falls to the next one it exceeds enough.
+  const Case cases[] = {{0.4f, 0.08f},  {0.0812f, 0.08f}, {0.0805f, 0.07f}, {0.075f, 0.07f},
+                        {0.05f, 0.04f}, {0.0505f, 0.04f}, {0.045f, 0.04f},  {0.0409f, 0.0409f},
+                        {0.03f, 0.03f}, {0.0f, 0.0f},     {-1.0f, -1.0f}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(CapPictureStep(c.fStep), c.fWant) << c.fStep;
+}
+
+TEST_F(LyricPicturesTest, LinesSharePictureNumbersInOneRun) {
+  // Line 0: pictures 0..1; line 1 (a tag) none; line 2: 2..4.
+  m_pJob->m_nPictureEnd[0] = 1;
+  m_pJob->m_nPictureEnd[1] = 1;
+  m_pJob->m_nPictureEnd[2] = 4;
+  m_pJob->m_fLength = 10.0f;
+  const std::vector<LyricPicture> p = Plan("[00:01]a\n[ti:t]\n[00:02]b\n");
+  ASSERT_EQ(p.size(), 5u);
+  for (int j = 0; j < 5; ++j) EXPECT_EQ(p[j].nPicture, j);
+  // Line 2 runs to the job's end: step (10 - 2) / 3 capped to 0.08.
+  EXPECT_NEAR(p[2].dStart, 2.0, 1e-6);
+  EXPECT_NEAR(p[3].dStart, 2.08, 1e-5);
+  EXPECT_NEAR(p[4].dEnd, 10.0, 1e-6);
+}
+
+TEST_F(LyricPicturesTest, CutModeSkipsEarlyEntriesAndMapsFromTheStart) {
+  m_pJob->m_bCutMode = TRUE;
+  m_pJob->m_strAlignName = "song";
+  m_pJob->m_dAlignStart = 20.0;
+  m_pJob->m_dAlignEnd = 30.0;
+  m_pJob->m_fLength = 40.0f;
+  m_pJob->m_nPictureEnd[0] = 0;
+  m_pJob->m_nPictureEnd[1] = 1;
+  EXPECT_EQ(LyricShift(*m_pJob), 0.0);
+  const std::vector<LyricPicture> p = Plan("[00:25]early\n[00:35]late\n");
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].nPicture, 1);
+  EXPECT_NEAR(p[0].dStart, 15.0, 1e-6);
+  EXPECT_NEAR(p[0].dEnd, 40.0, 1e-6);
+}
+
+TEST_F(LyricPicturesTest, ShiftModeMovesEveryEntryOnlyWithAName) {
+  m_pJob->m_dAlignStart = 5.0;
+  m_pJob->m_dAlignEnd = 12.0;
+  m_pJob->m_fLength = 60.0f;
+  m_pJob->m_nPictureEnd[0] = 0;
+  m_pJob->m_nPictureEnd[1] = 1;
+  m_pJob->m_strAlignName = "song";
+  EXPECT_EQ(LyricShift(*m_pJob), 7.0);
+  std::vector<LyricPicture> p = Plan("[00:01]a\n[00:03]b\n");
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_NEAR(p[0].dStart, 8.0, 1e-6);
+  EXPECT_NEAR(p[0].dEnd, 10.0, 1e-6);
+  EXPECT_NEAR(p[1].dStart, 10.0, 1e-6);
+  m_pJob->m_strAlignName.Empty();
+  EXPECT_EQ(LyricShift(*m_pJob), 0.0);
+  p = Plan("[00:01]a\n[00:03]b\n");
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_NEAR(p[0].dStart, 1.0, 1e-6);
+}
+
+TEST_F(LyricPicturesTest, TheLastEntryEndsAtTheJobLengthEvenBeforeItsStart) {
+  m_pJob->m_nPictureEnd[0] = 1;
+  m_pJob->m_fLength = 3.0f;
+  const std::vector<LyricPicture> p = Plan("[00:05]late\n");
+  ASSERT_EQ(p.size(), 2u);
+  // Step (3 - 5) / 2 = -1 passes no cap: the pictures run backwards.
+  EXPECT_NEAR(p[0].dStart, 5.0, 1e-6);
+  EXPECT_NEAR(p[0].dEnd, 4.0, 1e-6);
+  EXPECT_NEAR(p[1].dStart, 4.0, 1e-6);
+  EXPECT_NEAR(p[1].dEnd, 3.0, 1e-6);
+}
+
+TEST_F(LyricPicturesTest, LinesOutsideThePictureTableGiveNoPictures) {
+  std::string lrc;
+  for (int i = 0; i < ExportJob::kPictureEndCount; ++i) lrc += "\n";
+  lrc += "[00:01]beyond\n";
+  m_pJob->m_fLength = 10.0f;
+  for (int& n : m_pJob->m_nPictureEnd) n = 7;
+  EXPECT_TRUE(Plan(lrc).empty());
+  EXPECT_EQ(m_lyrics.GetCount(), 1);
+  EXPECT_EQ(m_lyrics.GetAt(0)->nLine, ExportJob::kPictureEndCount);
+}
+
+TEST_F(LyricPicturesTest, RowsByFormatCode) {
+  EXPECT_EQ(LyricPictureRow(0), 258);
+  EXPECT_EQ(LyricPictureRow(2), 538);
+  EXPECT_EQ(LyricPictureRow(1), 526);
+  EXPECT_EQ(LyricPictureRow(8), 526);
+  EXPECT_EQ(LyricPictureRow(-1), 526);
+}
+
+}  // namespace

@@ -1,0 +1,365 @@
+// The main dialog on the headless driver with a recording control: the
+// calls each mode makes, the window hidden, the messages the host's windows
+// get, the refusals, the exit request and the shell.
+#include "reelwright/reelwright_dlg.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/afx/afx_controls.h"
+#include "reelwright/tests/reelwright_fixture.h"
+
+namespace reelwright_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using Outcome = CReelwrightDlg::Outcome;
+
+const char* const kExe = "Z:\\opt\\pl\\reelwright.exe";
+// 程序在C盘创建临时文件时发生意外！有可能您的C盘没有写权限！
+const char* const kJobFileMessage =
+    "\xb3\xcc\xd0\xf2\xd4\xda\x43\xc5\xcc\xb4\xb4\xbd\xa8\xc1\xd9\xca\xb1\xce\xc4\xbc\xfe\xca\xb1\xb7\xa2\xc9\xfa"
+    "\xd2\xe2\xcd\xe2\xa3\xa1\xd3\xd0\xbf\xc9\xc4\xdc\xc4\xfa\xb5\xc4\x43\xc5\xcc\xc3\xbb\xd3\xd0\xd0\xb4\xc8\xa8"
+    "\xcf\xde\xa3\xa1";
+// 程序在运行过程中发生混乱导致错误！
+const char* const kConfusionMessage =
+    "\xb3\xcc\xd0\xf2\xd4\xda\xd4\xcb\xd0\xd0\xb9\xfd\xb3\xcc\xd6\xd0\xb7\xa2\xc9\xfa\xbb\xec\xc2\xd2\xb5\xbc\xd6"
+    "\xc2\xb4\xed\xce\xf3\xa3\xa1";
+
+const std::vector<std::string> kReset = {"SwitchD=0", "LevelB=0", "SwitchC=0", "SwitchA=0", "SwitchB=0"};
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class DialogTest : public ShellTest {
+ protected:
+  // Runs the dialog with a command line; steps run in its modal loop once
+  // the initialisation has returned.
+  INT_PTR Run(const std::string& strArgs, std::vector<std::function<void()>> steps = {}) {
+    m_strCommandLine = std::string(kExe) + strArgs;
+    m_pDlg = std::make_unique<CReelwrightDlg>(nullptr, m_pJob.get(), m_strCommandLine.c_str());
+    for (auto& step : steps) headless::WhenIdle(std::move(step));
+    const INT_PTR nResult = m_pDlg->DoModal();
+    headless::RunUntilIdle();  // posts still on their way to the host
+    return nResult;
+  }
+  // A step that checks the hidden window and fires events.
+  std::function<void()> Hidden() {
+    return [this] {
+      HWND h = m_pDlg->GetSafeHwnd();
+      ASSERT_NE(h, nullptr);
+      EXPECT_FALSE(IsWindowVisible(h));
+      RECT rc;
+      GetWindowRect(h, &rc);
+      EXPECT_EQ(rc.right - rc.left, 0);
+      EXPECT_EQ(rc.bottom - rc.top, 0);
+      const DWORD dwExStyle = static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE));
+      EXPECT_EQ(dwExStyle & WS_EX_APPWINDOW, 0u);
+      EXPECT_NE(dwExStyle & WS_EX_TOOLWINDOW, 0u);
+    };
+  }
+  void WriteAllJob(const std::string& strHeader, const std::string& strMedia = "") {
+    Write("c/winpldll/finalvcdpass.ini", strHeader + strMedia);
+  }
+
+  std::string m_strCommandLine;
+  std::unique_ptr<CReelwrightDlg> m_pDlg;
+};
+
+TEST_F(DialogTest, ModeSelection) {
+  struct Case {
+    const char* pszArgs;  // after the program path
+    JobMode mode;
+  };
+  const Case cases[] = {
+      {" all", JobMode::All},
+      {" all newone|a|b|C:\\o.avi|1|0", JobMode::All},
+      {" newone|a|b|C:\\o.avi|1|0", JobMode::NewOne},
+      {" 7<3>x*1|010?D:\\work", JobMode::Plain},
+      {"", JobMode::None},
+  };
+  for (const Case& c : cases) {
+    WriteAllJob("0\nC:\\out.mpg\nFALSE\n\nempty||\nFALSE\n");
+    Run(c.pszArgs, {[this] { Control().FireFinished(); }});
+    EXPECT_EQ(m_pDlg->GetMode(), c.mode) << c.pszArgs;
+    if (c.mode == JobMode::None) {
+      EXPECT_TRUE(m_log.empty());
+    } else {
+      ASSERT_GE(m_log.size(), 5u);
+      EXPECT_THAT(std::vector<std::string>(m_log.begin(), m_log.begin() + 5), ElementsAreArray(kReset))
+          << c.pszArgs;
+    }
+    m_pDlg.reset();
+    m_log.clear();
+  }
+}
+
+TEST_F(DialogTest, AQuotedProgramPathClosesAtOnce) {
+  m_strCommandLine = "\"Z:\\opt\\pl\\reelwright.exe\" all";
+  CReelwrightDlg dlg(nullptr, m_pJob.get(), m_strCommandLine.c_str());
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.GetMode(), JobMode::None);
+  EXPECT_EQ(dlg.GetOutcome(), Outcome::kNone);
+  EXPECT_TRUE(m_pHost->m_notes.empty());
+  EXPECT_TRUE(controls::RecordedMessageBoxes().empty());
+}
+
+TEST_F(DialogTest, ModeAllPutsTheJobAndItsLyricPicturesThenReportsToTheHost) {
+  WriteAllJob(
+      "0\r\nC:\\out\\job.mpg\r\nTRUE\r\nC:\\pics\r\nempty||\r\nFALSE\r\n",
+      "AddVideo|C:\\v.avi|0|12|1\r\nnothing here\r\nAddBgAudio|C:\\bg.mp3|0|20\r\nAddAudio|C:\\a.mp3|1.5|10\r\n");
+  // Line 0 has pictures 0 to 1, line 1 none, line 2 picture 2.
+  Write("c/winpldll/finallrcpass.ini", "1\r\n1\r\n2\r\n");
+  Write("c/winpldll/lrc.lrc", "[00:10.000]first\r\n[ti:x]\r\n[00:15.000]second\r\n");
+  Run(" all", {Hidden(), [this] {
+                 Control().FireProgress(0.5, 20.0);
+                 Control().FireProgress(1.0, 20.0);
+                 Control().FireProgress(5.0, 20.0);
+                 Control().FireFinished();
+               }});
+  EXPECT_EQ(m_pDlg->GetOutcome(), Outcome::kSucceeded);
+  EXPECT_EQ(m_pDlg->GetLyricCount(), 2);
+  EXPECT_THAT(m_log,
+              ElementsAreArray(Concat(kReset, {
+                                                  "ColorDepth=24",
+                                                  "FrameWidth=352",
+                                                  "FrameHeight=288",
+                                                  "OutputWidth=352",
+                                                  "OutputHeight=288",
+                                                  "FrameRate=25",
+                                                  "OutputFormat=0",
+                                                  "NewProject()",
+                                                  "AddVideo(C:\\v.avi, 0, 12, 1)",
+                                                  "AddBgAudio(C:\\bg.mp3, 0, 20)",
+                                                  "AddAudio(C:\\a.mp3, 1.5, 10)",
+                                                  "SwitchC=1",
+                                                  "SwitchA=1",
+                                                  "AddOverlayPicture(C:\\pics\\PLOutBuffer\\0LRC.png, 0, 258, 10, "
+                                                  "10.08, 0)",
+                                                  "AddOverlayPicture(C:\\pics\\PLOutBuffer\\1LRC.png, 0, 258, 10.08, "
+                                                  "15, 0)",
+                                                  "AddOverlayPicture(C:\\pics\\PLOutBuffer\\2LRC.png, 0, 258, 15, "
+                                                  "20, 0)",
+                                                  "ExportVideo(C:\\out\\job.mpg)",
+                                              })));
+  EXPECT_THAT(m_pHost->Notes("export"), ElementsAre(HostNote{"export", 5, 5}, HostNote{"export", 25, 25}));
+  EXPECT_THAT(m_pHost->Notes("main"), ElementsAre(HostNote{"main", 838, 838}));
+  EXPECT_EQ(m_pJob->m_dProgressMark, 2.0);
+}
+
+TEST_F(DialogTest, ModeAllFrameSizesAndRowsByFormatCode) {
+  struct Case {
+    int nFormat;
+    const char* pszWidth;
+    const char* pszHeight;
+    const char* pszRow;
+  };
+  const Case cases[] = {{0, "352", "288", "258"}, {2, "480", "576", "538"}, {1, "720", "576", "526"},
+                        {8, "720", "576", "526"}};
+  for (const Case& c : cases) {
+    WriteAllJob(std::to_string(c.nFormat) + "\nC:\\o.mpg\nTRUE\nC:\\p\nempty||\nFALSE\nAddVideo|C:\\v.avi|0|4|0\n");
+    Write("c/winpldll/finallrcpass.ini", "0\n");
+    Write("c/winpldll/lrc.lrc", "[00:01]x\n");
+    Run(" all", {[this] { Control().FireFinished(); }});
+    const std::vector<std::string> log = LogFrom("FrameWidth");
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(log[0], std::string("FrameWidth=") + c.pszWidth);
+    EXPECT_EQ(log[1], std::string("FrameHeight=") + c.pszHeight);
+    EXPECT_EQ(log[2], std::string("OutputWidth=") + c.pszWidth);
+    EXPECT_EQ(log[3], std::string("OutputHeight=") + c.pszHeight);
+    EXPECT_EQ(log[5], "OutputFormat=" + std::to_string(c.nFormat));
+    EXPECT_EQ(LogFrom("AddOverlayPicture").front(),
+              std::string("AddOverlayPicture(C:\\p\\PLOutBuffer\\0LRC.png, 0, ") + c.pszRow + ", 1, 4, 0)");
+    m_pDlg.reset();
+    m_log.clear();
+  }
+}
+
+TEST_F(DialogTest, LyricsOnWithoutEntriesExportsWithoutPictures) {
+  WriteAllJob("0\nC:\\o.mpg\nTRUE\nC:\\p\nempty||\nFALSE\nAddVideo|C:\\v.avi|0|4|0\n");
+  Write("c/winpldll/finallrcpass.ini", "3\n");
+  Run(" all", {[this] { Control().FireFinished(); }});
+  EXPECT_THAT(LogFrom("SwitchC=1"), ElementsAre("SwitchC=1", "SwitchA=1", "ExportVideo(C:\\o.mpg)"));
+  EXPECT_EQ(m_pDlg->GetLyricCount(), 0);
+}
+
+TEST_F(DialogTest, AMissingJobFileShowsTheMessageHiddenAndCloses) {
+  bool bSeen = false;
+  Run(" all", {[&] {
+        const std::vector<controls::MessageBoxRecord> boxes = controls::RecordedMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].m_strText, kJobFileMessage);
+        EXPECT_EQ(boxes[0].m_strCaption, controls::ProgramTitle());
+        EXPECT_EQ(boxes[0].m_uType, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+        EXPECT_FALSE(m_pDlg->IsWindowVisible());
+        bSeen = true;
+        controls::PressMessageBoxButton(IDOK);
+      }});
+  EXPECT_TRUE(bSeen);
+  EXPECT_EQ(m_pDlg->GetOutcome(), Outcome::kRefused);
+  EXPECT_THAT(m_log, ElementsAreArray(kReset));
+  EXPECT_TRUE(m_pHost->m_notes.empty());
+}
+
+TEST_F(DialogTest, ModeNewOnePutsTheClipAndTellsTheHostNothing) {
+  Run(" newone|bg.avi|clip.avi|D:\\clips\\out.avi|2|3",
+      {Hidden(), [this] {
+         Control().FireProgress(2.0, 2.0);
+         Control().FireFinished();
+       }});
+  EXPECT_EQ(m_pDlg->GetOutcome(), Outcome::kSucceeded);
+  EXPECT_THAT(m_log,
+              ElementsAreArray(Concat(kReset, {"FrameWidth=720", "FrameHeight=576", "OutputFormat=8", "FrameRate=25",
+                                               "ColorDepth=24", "LevelA=0", "SwitchC=0", "NewProject()",
+                                               "AddVideoEx(D:\\clips\\clip.avi, 0, 2, 0, 3, 2)",
+                                               "AddBgVideo(D:\\clips\\bg.avi, 0, 2, 0)",
+                                               "ExportVideo(D:\\clips\\out.avi)"})));
+  EXPECT_TRUE(m_pHost->m_notes.empty());
+}
+
+TEST_F(DialogTest, ModePlainExportsDeletesItsPicturesAndTellsTheHost) {
+  Write("d/work/buffer/3.bmp", "picture");
+  Write("d/work/buffer/DirectPic.bmp", "background");
+  Write("d/work/buffer/4.bmp", "another");
+  Run(" 7<3>x*1|01007?D:\\work", {Hidden(), [this] {
+                                   // The pictures stay until the export has finished.
+                                   EXPECT_TRUE(Exists("d/work/buffer/3.bmp"));
+                                   Control().FireProgress(2.0, 2.0);
+                                   Control().FireFinished();
+                                 }});
+  EXPECT_THAT(m_log,
+              ElementsAreArray(Concat(kReset, {"FrameWidth=480", "FrameHeight=576", "OutputFormat=8", "FrameRate=25",
+                                               "ColorDepth=24", "LevelA=0", "SwitchC=0", "NewProject()",
+                                               "AddVideo(D:\\work\\buffer\\3.bmp, 0, 2, 0)",
+                                               "AddBgVideo(D:\\work\\buffer\\DirectPic.bmp, 0, 2, 0)",
+                                               "AddEffect(7, 0, 2)", "ExportVideo(D:\\mpgbuffer\\7.avi)"})));
+  EXPECT_FALSE(Exists("d/work/buffer/3.bmp"));
+  EXPECT_FALSE(Exists("d/work/buffer/DirectPic.bmp"));
+  EXPECT_TRUE(Exists("d/work/buffer/4.bmp"));
+  EXPECT_THAT(m_pHost->m_notes, ElementsAre(HostNote{"main", 100, 0}));
+}
+
+TEST_F(DialogTest, ModePlainRefusals) {
+  // Cleanup flag 0: the settings are put, then the message.
+  Write("d/work/buffer/3.bmp", "picture");
+  Run(" 7<3>x*1|0007?D:\\work", {[] {
+        ASSERT_EQ(controls::RecordedMessageBoxes().size(), 1u);
+        EXPECT_EQ(controls::RecordedMessageBoxes()[0].m_strText, kConfusionMessage);
+        controls::PressMessageBoxButton(IDOK);
+      }});
+  EXPECT_EQ(m_pDlg->GetOutcome(), Outcome::kRefused);
+  EXPECT_EQ(m_log.back(), "NewProject()");
+  EXPECT_TRUE(Exists("d/work/buffer/3.bmp"));
+  m_pDlg.reset();
+  m_log.clear();
+  controls::ClearRecordedMessageBoxes();
+
+  // A separator missing: closed without a message, after the reset.
+  Run(" 7<3>x*1|0007 D:\\work");
+  EXPECT_EQ(m_pDlg->GetOutcome(), Outcome::kRefused);
+  EXPECT_THAT(m_log, ElementsAreArray(kReset));
+  EXPECT_TRUE(controls::RecordedMessageBoxes().empty());
+  EXPECT_TRUE(m_pHost->m_notes.empty());
+}
+
+TEST_F(DialogTest, ProgressIsThrottledOnlyInModeAll) {
+  WriteAllJob("0\nC:\\o.mpg\nFALSE\n\nempty||\nFALSE\nAddVideo|C:\\v.avi|0|10|0\n");
+  Run(" all", {[this] {
+        for (double d : {0.5, 1.0, 1.7, 2.0, 5.0, 3.9, 4.0}) Control().FireProgress(d, 10.0);
+        // A total of 0 or less posts nothing and moves no mark.
+        Control().FireProgress(9.0, 0.0);
+        Control().FireProgress(9.0, -10.0);
+        Control().FireFinished();
+      }});
+  EXPECT_THAT(m_pHost->Notes("export"), ElementsAre(HostNote{"export", 10, 10}, HostNote{"export", 20, 20},
+                                                    HostNote{"export", 50, 50}, HostNote{"export", 40, 40}));
+  EXPECT_THAT(m_pHost->Notes("main"), ElementsAre(HostNote{"main", 838, 838}));
+  EXPECT_EQ(m_pJob->m_dProgressMark, 4.0);
+  m_pDlg.reset();
+  m_pHost->m_notes.clear();
+
+  Run(" newone|bg.avi|clip.avi|D:\\out.avi|0|0", {[this] {
+        for (double d : {1.0, 2.0}) Control().FireProgress(d, 2.0);
+        Control().FireFinished();
+      }});
+  EXPECT_TRUE(m_pHost->m_notes.empty());
+}
+
+TEST_F(DialogTest, TheExitRequestStopsTellsTheHostAndCloses) {
+  WriteAllJob("0\nC:\\o.mpg\nFALSE\n\nempty||\nFALSE\nAddVideo|C:\\v.avi|0|10|0\n");
+  Run(" all", {[this] {
+        Control().FireProgress(1.0, 10.0);
+        PostMessageA(m_pDlg->GetSafeHwnd(), RegisterWindowMessageA(kControlExitMessage), 1, 2);
+      },
+               [this] {
+                 // Nothing after the dialog has closed reaches the host.
+                 if (RecordingVideoEdit::s_pLast != nullptr) Control().FireFinished();
+               }});
+  EXPECT_EQ(m_pDlg->GetOutcome(), Outcome::kStopped);
+  EXPECT_EQ(m_log.back(), "StopExport()");
+  EXPECT_THAT(m_pHost->Notes("export"), ElementsAre(HostNote{"export", 10, 10}));
+  EXPECT_THAT(m_pHost->Notes("main"), ElementsAre(HostNote{"main", 100, 0}));
+}
+
+TEST_F(DialogTest, AFailedExportStillReportsItsEndButFails) {
+  RecordingVideoEdit::s_nStatusAfterFinish = VE_EXPORT_FAILED;
+  WriteAllJob("0\nC:\\o.mpg\nFALSE\n\nempty||\nFALSE\nAddVideo|C:\\v.avi|0|10|0\n");
+  Run(" all", {[this] { Control().FireFinished(); }});
+  EXPECT_EQ(m_pDlg->GetOutcome(), Outcome::kFailed);
+  EXPECT_THAT(m_pHost->m_notes, ElementsAre(HostNote{"main", 838, 838}));
+}
+
+TEST_F(DialogTest, WithoutHostWindowsEverythingRunsTheSame) {
+  m_pHost.reset();
+  WriteAllJob("0\nC:\\o.mpg\nFALSE\n\nempty||\nFALSE\nAddVideo|C:\\v.avi|0|10|0\n");
+  Run(" all", {[this] {
+        Control().FireProgress(5.0, 10.0);
+        Control().FireFinished();
+      }});
+  EXPECT_EQ(m_pDlg->GetOutcome(), Outcome::kSucceeded);
+}
+
+TEST_F(DialogTest, CaptionIconsAndTheSystemMenuAboutBox) {
+  WriteAllJob("0\nC:\\o.mpg\nFALSE\n\nempty||\nFALSE\nAddVideo|C:\\v.avi|0|10|0\n");
+  bool bAboutSeen = false;
+  Run(" all", {[&] {
+                 HWND h = m_pDlg->GetSafeHwnd();
+                 char sz[64] = {};
+                 GetWindowTextA(h, sz, sizeof sz);
+                 EXPECT_STREQ(sz, "7204958316-EXE1");
+                 const LRESULT big = SendMessageA(h, WM_GETICON, ICON_BIG, 0);
+                 EXPECT_NE(big, 0);
+                 EXPECT_EQ(SendMessageA(h, WM_GETICON, ICON_SMALL, 0), big);
+                 EXPECT_EQ(SendMessageA(h, WM_QUERYDRAGICON, 0, 0), big);
+                 HMENU hMenu = GetSystemMenu(h, FALSE);
+                 ASSERT_NE(hMenu, nullptr);
+                 const int nCount = GetMenuItemCount(hMenu);
+                 ASSERT_GE(nCount, 2);
+                 EXPECT_EQ(GetMenuItemID(hMenu, nCount - 1), static_cast<UINT>(IDM_ABOUTBOX));
+                 EXPECT_EQ(GetMenuItemID(hMenu, nCount - 2), 0u);  // the separator
+                 char szItem[64] = {};
+                 GetMenuStringA(hMenu, nCount - 1, szItem, sizeof szItem, MF_BYPOSITION);
+                 EXPECT_STREQ(szItem, "&About Reelwright...");
+                 PostMessageA(h, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+               },
+               [&] {
+                 HWND hAbout = headless::FindWindowByTitle("\xb9\xd8\xd3\xda Reelwright");
+                 ASSERT_NE(hAbout, nullptr);
+                 bAboutSeen = true;
+                 EXPECT_NE(FindWindowExA(hAbout, nullptr, "STATIC", "Reelwright Version"), nullptr);
+                 EXPECT_NE(GetDlgItem(hAbout, IDOK), nullptr);
+                 headless::KeyPress(VK_RETURN);
+               },
+               [&] {
+                 EXPECT_EQ(headless::FindWindowByTitle("\xb9\xd8\xd3\xda Reelwright"), nullptr);
+                 Control().FireFinished();
+               }});
+  EXPECT_TRUE(bAboutSeen);
+  EXPECT_EQ(m_pDlg->GetOutcome(), Outcome::kSucceeded);
+}
+
+}  // namespace
+}  // namespace reelwright_test
