@@ -67,7 +67,8 @@ case $case_name in
 all-vcd)
   make_project vcd 4
   # No display: the host starts Xvfb for itself and Reelwright.
-  (cd "$work" && exec env -u DISPLAY "$host" export project.json --reelwright "$reel" --note-log notes.txt \
+  mkdir "$work/tmp"
+  (cd "$work" && TMPDIR=$work/tmp exec env -u DISPLAY "$host" export project.json --reelwright "$reel" --note-log notes.txt \
     >"$work/host.log" 2>&1) &
   host_pid=$!
   children=""
@@ -79,6 +80,7 @@ all-vcd)
   wait "$host_pid" || fail "the host exited with $?"
   host_pid=""
   grep -q "^exported $work/out.mpg" "$work/host.log" || fail "the host did not say where the file is"
+  [ -z "$(ls -A "$work/tmp")" ] || fail "the job folder was left behind: $(ls "$work/tmp")"
   for p in $children; do
     if kill -0 "$p" 2>/dev/null; then fail "process $p ($(cat /proc/$p/comm 2>/dev/null)) outlived the host"; fi
   done
@@ -142,7 +144,9 @@ plain)
   ;;
 interrupt)
   make_project dvd 40
-  (cd "$work" && exec "$host" export project.json --reelwright "$reel" --note-log notes.txt >"$work/host.log" 2>&1) &
+  mkdir "$work/tmp"
+  (cd "$work" && TMPDIR=$work/tmp exec "$host" export project.json --reelwright "$reel" --note-log notes.txt \
+    >"$work/host.log" 2>&1) &
   host_pid=$!
   for _ in $(seq 1 600); do
     if grep -q '^export' "$work/notes.txt" 2>/dev/null; then break; fi
@@ -160,7 +164,9 @@ interrupt)
   grep -q '^main 100 0$' "$work/notes.txt" || fail "Reelwright did not answer the exit request with (100, 0)"
   if grep -q '^main 838' "$work/notes.txt"; then fail "a finish note after the interrupt"; fi
   [ ! -e "$work/out.mpg" ] || fail "the partial file is still there"
-  if ls "$work" | grep -v -e '\.png$' -e '\.wav$' -e '\.lrc$' -e '\.json$' -e '\.log$' -e '^notes.txt$' | grep -q .; then
+  [ -z "$(ls -A "$work/tmp")" ] || fail "the job folder was left behind: $(ls "$work/tmp")"
+  if ls "$work" | grep -v -e '\.png$' -e '\.wav$' -e '\.lrc$' -e '\.json$' -e '\.log$' -e '^notes.txt$' -e '^tmp$' |
+    grep -q .; then
     fail "files left behind: $(ls "$work")"
   fi
   for p in $children; do
