@@ -170,7 +170,8 @@ int Session::Run() {
   m_strBoxCaption = m_spec.strReelwright.substr(m_spec.strReelwright.rfind('/') + 1);
   m_strBoxCaption = m_strBoxCaption.substr(0, m_strBoxCaption.find('.'));
   s_pCurrent = this;
-  m_nSeenInterrupts = InterruptCount();
+  // An interrupt that came while the job was being prepared counts too.
+  m_nSeenInterrupts = 0;
   SetTimer(m_windows.MainWindow(), 1, kTickMs, &Session::Tick);
   OnTick();
   MSG msg;

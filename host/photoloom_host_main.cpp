@@ -271,6 +271,11 @@ int RunExport(const Options& o, SessionSpec& spec) {
   const long long nJobMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
   for (const std::string& w : report.warnings) std::fprintf(stderr, "photoloom-host: %s\n", w.c_str());
+  if (InterruptRequested()) {
+    std::fprintf(stderr, "export interrupted before it started\n");
+    if (bTemporary) RemoveTree(strDrive);
+    return 130;
+  }
   std::printf("exporting %s (%s, %.1f s%s)\n", manifest.strOutput.c_str(), FormatName(manifest.format),
               manifest.Length(),
               manifest.lyrics ? (", " + std::to_string(report.nPictures) + " lyric pictures").c_str() : "");
