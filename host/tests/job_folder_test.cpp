@@ -142,6 +142,28 @@ TEST_F(JobFolderTest, ALyricFileInNeitherEncodingStopsTheJob) {
   EXPECT_EQ(access(Path("drive_c/winpldll/finalvcdpass.ini").c_str(), F_OK), -1);
 }
 
+// Lines 3 to 6 of the job file for each way the lyrics may be timed.
+TEST_F(JobFolderTest, TheLyricHeaderLinesForEachTiming) {
+  Write("song.lrc", "[00:01.00]x\n");
+  struct Case {
+    std::string lyrics;
+    std::string header;
+  };
+  const Case cases[] = {
+      {"", "FALSE\r\nC:\\pictures\r\nempty||\r\nFALSE\r\n"},
+      {R"(, "lyrics": {"file": "song.lrc"})", "TRUE\r\nC:\\pictures\r\nempty||\r\nFALSE\r\n"},
+      {R"(, "lyrics": {"file": "song.lrc", "align": {"name": "v", "start": 1.5, "end": 4}})",
+       "TRUE\r\nC:\\pictures\r\nv|1.500|4.000\r\nFALSE\r\n"},
+      {R"(, "lyrics": {"file": "song.lrc", "timing": "cut", "align": {"name": "v", "start": 20, "end": 30}})",
+       "TRUE\r\nC:\\pictures\r\nv|20.000|30.000\r\nTRUE\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = FormatJobFile(MakeManifest(c.lyrics));
+    const size_t nLine3 = text.find("\r\n", text.find("\r\n") + 2) + 2;
+    EXPECT_EQ(text.substr(nLine3, text.find("AddVideo") - nLine3), c.header) << c.lyrics;
+  }
+}
+
 TEST(PictureEnds, LinesWithoutPicturesRepeatThePreviousEnd) {
   const LyricSong song = ParseUserLyrics("[ti:x]\n[00:01.00]ab\n[00:02.00] \nfoo\n[00:03.00]c\n");
   EXPECT_EQ(FormatPictureEnds(song), "-1\r\n1\r\n1\r\n1\r\n2\r\n");
