@@ -86,7 +86,7 @@ std::string FormatPictureEnds(const LyricSong& song) {
   return out;
 }
 
-bool ReadUserLyricFile(const std::string& strPath, LyricSong& song, std::string* pError) {
+bool ReadUserLyricFile(const std::string& strPath, LyricSong& song, std::string* pError, TextEncoding* pEncoding) {
   std::ifstream in(strPath, std::ios::binary);
   if (!in) {
     if (pError != nullptr) *pError = "lyrics.file: cannot read \"" + strPath + "\"";
@@ -103,6 +103,7 @@ bool ReadUserLyricFile(const std::string& strPath, LyricSong& song, std::string*
     return false;
   }
   song = ParseUserLyrics(utf8);
+  if (pEncoding != nullptr) *pEncoding = encoding;
   return true;
 }
 
@@ -112,7 +113,7 @@ bool WriteJobFolder(const Manifest& m, const std::string& strDriveC, JobFolderRe
   if (!MakeFolder(strJobDir, pError)) return false;
   if (m.lyrics) {
     LyricSong song;
-    if (!ReadUserLyricFile(m.lyrics->strFile, song, pError)) return false;
+    if (!ReadUserLyricFile(m.lyrics->strFile, song, pError, &report.lyricEncoding)) return false;
     std::vector<std::string> warnings;
     const std::string strLyricFile = FormatLyricFile(song, &warnings);
     for (const std::string& w : warnings) report.warnings.push_back(m.lyrics->strFile + ": " + w);

@@ -10,6 +10,7 @@
 
 #include "host/lyric_song.h"
 #include "host/manifest.h"
+#include "host/text_encoding.h"
 
 namespace host {
 
@@ -28,10 +29,12 @@ int LinePictureCount(const LyricLine& line);
 
 // Reads the user's lyric file. False with *pError when it cannot be read or
 // is neither UTF-8 nor GBK.
-bool ReadUserLyricFile(const std::string& strPath, LyricSong& song, std::string* pError);
+bool ReadUserLyricFile(const std::string& strPath, LyricSong& song, std::string* pError,
+                       TextEncoding* pEncoding = nullptr);
 
 struct JobFolderReport {
   int nPictures = 0;
+  TextEncoding lyricEncoding = TextEncoding::kUtf8;
   std::vector<std::string> warnings;  // lyric characters GBK lacks, by line
 };
 

@@ -282,14 +282,4 @@ void PictureWriter::Work() {
   }
 }
 
-bool WriteLinePictures(const LyricLineArt& art, const std::string& strFolder, int nFirstNumber) {
-  Surface picture;
-  for (int j = 0; j < art.Count(); ++j) {
-    art.Compose(j + 1, picture);
-    const std::string strPath = strFolder + std::to_string(nFirstNumber + j) + "LRC.png";
-    if (!WritePngWithAlpha(picture, strPath.c_str(), true)) return false;
-  }
-  return true;
-}
-
 }  // namespace host

@@ -72,14 +72,11 @@ class LyricLineArt {
   int m_nInkRight = 0;
 };
 
-// Writes the pictures of a line: picture j (of Count()) with j + 1
-// characters sung, named "<nFirstNumber + j>LRC.png" in strFolder (a Unix
-// folder ending in '/'). False when a file cannot be written.
-bool WriteLinePictures(const LyricLineArt& art, const std::string& strFolder, int nFirstNumber);
-
-// Writes the pictures of many lines on worker threads while more lines are
-// drawn (composing and writing need no GDI): pictures numbered on from 0
-// in the order the lines are added. The arts must live until Finish.
+// Writes the lyric pictures on worker threads while more lines are drawn
+// (composing and writing need no GDI): for each line added, picture j (of
+// Count()) with j + 1 characters sung, named "<n>LRC.png" in the folder (a
+// Unix folder ending in '/'), n counting on from 0 in the order the lines
+// are added. The arts must live until Finish.
 class PictureWriter {
  public:
   PictureWriter(const std::string& strFolder, int nThreads);

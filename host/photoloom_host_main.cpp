@@ -276,9 +276,12 @@ int RunExport(const Options& o, SessionSpec& spec) {
     if (bTemporary) RemoveTree(strDrive);
     return 130;
   }
+  std::string strLyrics;
+  if (manifest.lyrics)
+    strLyrics = ", lyrics read as " + std::string(EncodingName(report.lyricEncoding)) + ", " +
+                std::to_string(report.nPictures) + " lyric pictures";
   std::printf("exporting %s (%s, %.1f s%s)\n", manifest.strOutput.c_str(), FormatName(manifest.format),
-              manifest.Length(),
-              manifest.lyrics ? (", " + std::to_string(report.nPictures) + " lyric pictures").c_str() : "");
+              manifest.Length(), strLyrics.c_str());
   if (std::getenv("PHOTOLOOM_HOST_TIMING") != nullptr) std::printf("job folder written in %lld ms\n", nJobMs);
   std::fflush(stdout);
   spec.args = {"all"};
