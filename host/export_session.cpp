@@ -267,6 +267,9 @@ void InstallInterruptHandlers() {
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGHUP, &sa, nullptr);
+  // A closed pipe on the output (photoloom-host ... | head) must not end the
+  // host before it has stopped Reelwright and removed the job folder.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 bool InterruptRequested() { return g_nInterrupts != 0; }

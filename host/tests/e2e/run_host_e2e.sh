@@ -110,8 +110,11 @@ all-vcd)
   ;;
 all-svcd)
   make_project svcd 3
-  (cd "$work" && "$host" export project.json --reelwright "$reel" --note-log notes.txt >"$work/host.log" 2>&1) ||
-    fail "the host exited with $?"
+  # The output goes into a pipe that closes early: the host carries on.
+  mkdir "$work/tmp"
+  (cd "$work" && TMPDIR=$work/tmp "$host" export project.json --reelwright "$reel" --note-log notes.txt 2>&1 |
+    head -n1 >"$work/host.log") || fail "the host exited with $?"
+  [ -z "$(ls -A "$work/tmp")" ] || fail "the job folder was left behind: $(ls "$work/tmp")"
   [ "$(probe "$work/out.mpg" width)x$(probe "$work/out.mpg" height)" = 480x576 ] || fail "not 480x576"
   check_all_notes
   # 月亮代表我的心 is 7 characters of 30 pixels; on the 4:3 screen each
