@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds everything, and starts
-# Lunadesk on the user's display. Without a display it says so, runs
+# The main job: installs what is missing, builds everything, exports the
+# sample project through the stand-in host and Reelwright (a VCD file with
+# lyric pictures, progress on the terminal), and starts Lunadesk on the
+# user's display. Without a display it says so, runs
 # Lunadesk on the headless driver for a moment and prints the path of a PNG
 # of its window.
 #
@@ -35,8 +37,14 @@ run_lunadesk() {
   echo "Lunadesk's window: $png"
 }
 
+export_sample() {
+  echo "Exporting the sample project through photoloom-host and Reelwright:"
+  bash scripts/export-sample.sh
+}
+
 main() {
   build_all
+  export_sample
   run_lunadesk
 }
 
