@@ -1,0 +1,1 @@
+target_link_libraries(lunarcal_ics_bench PRIVATE lunarcal_ics)
