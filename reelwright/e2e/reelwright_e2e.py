@@ -252,13 +252,15 @@ def scenario_exit_request(media):
 
 
 def scenario_signal(media):
-    r = Run("SIGTERM mid-export")
-    long_job(r, media)
-    r.start("all")
-    if check(r.wait_log(lambda lines: any(l.startswith("export ") for l in lines)), "SIGTERM: progress came"):
-        r.proc.send_signal(signal.SIGTERM)
-    check_stopped(r, "SIGTERM", r.finish(), 128 + signal.SIGTERM)
-    r.close()
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        name = signal.Signals(sig).name
+        r = Run("%s mid-export" % name)
+        long_job(r, media)
+        r.start("all")
+        if check(r.wait_log(lambda lines: any(l.startswith("export ") for l in lines)), "%s: progress came" % name):
+            r.proc.send_signal(sig)
+        check_stopped(r, name, r.finish(), 128 + sig)
+        r.close()
 
 
 def scenario_missing_job(media):
