@@ -17,6 +17,8 @@ PACKAGES=(
   desktop-file-utils
   # video component
   libmlt++-dev libmlt-dev libmlt7 melt ffmpeg
+  # its own video clip decoder (FFmpeg's libraries, as MLT uses them)
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   # end-to-end tests under a virtual display
   xvfb xdotool x11-apps x11-utils faketime
   # a real iCalendar reader for the test of lunarcal's --ics file
