@@ -101,6 +101,10 @@ class ClipDecoder {
     m_nStart = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     m_dHalfFrame = rate.num > 0 && rate.den > 0 ? 0.5 * av_q2d(av_inv_q(rate)) : 0.001;
+    // A file whose pictures do not decode is refused now rather than
+    // rendered black; its first frame is kept for the first position.
+    if (!DecodeNext()) return Fail("cannot decode " + path, error);
+    m_bHavePending = true;
     if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0) {
       m_dDuration = static_cast<double>(m_format->duration) / AV_TIME_BASE;
     } else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
