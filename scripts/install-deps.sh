@@ -19,6 +19,8 @@ PACKAGES=(
   libmlt++-dev libmlt-dev libmlt7 melt ffmpeg
   # its own video clip decoder (FFmpeg's libraries, as MLT uses them)
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
+  # disc authoring tools: the export tests check that VCD, SVCD and DVD files are accepted
+  vcdimager dvdauthor
   # end-to-end tests under a virtual display
   xvfb xdotool x11-apps x11-utils faketime
   # a real iCalendar reader for the test of lunarcal's --ics file
