@@ -17,7 +17,7 @@ PACKAGES=(
   desktop-file-utils
   # video component
   libmlt++-dev libmlt-dev libmlt7 melt ffmpeg
-  # its own video clip decoder (FFmpeg's libraries, as MLT uses them)
+  # the video component decodes clips and encodes exports with FFmpeg's libraries
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   # disc authoring tools: the export tests check that VCD, SVCD and DVD files are accepted
   vcdimager dvdauthor
