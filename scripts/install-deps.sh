@@ -9,6 +9,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # platform: X11 driver, text, pictures
   libx11-dev libxext-dev libfreetype-dev libpng-dev zlib1g-dev
+  # the start-up benchmark watches the first paint through the DAMAGE extension
+  libxdamage-dev
   fonts-arphic-uming xfonts-wqy
   libgraphicsmagick++1-dev
   # the stand-in host's manifests

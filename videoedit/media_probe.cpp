@@ -69,6 +69,39 @@ bool DecodesFirstFrame(mlt_producer producer, bool wantImage, bool wantAudio) {
 
 }  // namespace
 
+MediaProbe ProbePngHeader(const std::string& utf8Path) {
+  MediaProbe probe;
+  unsigned char head[26] = {};
+  FILE* f = std::fopen(utf8Path.c_str(), "rb");
+  if (f == nullptr) return probe;
+  const size_t n = std::fread(head, 1, sizeof(head), f);
+  std::fclose(f);
+  auto be32 = [&head](int at) {
+    return static_cast<uint32_t>(head[at]) << 24 | static_cast<uint32_t>(head[at + 1]) << 16 |
+           static_cast<uint32_t>(head[at + 2]) << 8 | static_cast<uint32_t>(head[at + 3]);
+  };
+  // Signature, then the IHDR chunk: length 13, width, height, bit depth,
+  // colour type.
+  if (n < sizeof(head) || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 || be32(8) != 13 ||
+      std::memcmp(head + 12, "IHDR", 4) != 0) {
+    return probe;
+  }
+  const uint32_t width = be32(16);
+  const uint32_t height = be32(20);
+  const int depth = head[24];
+  const int type = head[25];
+  const bool depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+  const bool typeOk = type == 0 || type == 2 || type == 3 || type == 4 || type == 6;
+  if (width == 0 || height == 0 || width > 16384 || height > 16384 || !depthOk || !typeOk) return probe;
+  probe.bOk = true;
+  probe.kind = MediaKind::kStill;
+  probe.bHasVideo = true;
+  probe.bIsPng = true;
+  probe.nWidth = static_cast<int>(width);
+  probe.nHeight = static_cast<int>(height);
+  return probe;
+}
+
 std::string ProducerResource(const std::string& utf8Path, MediaKind kind) {
   return (kind == MediaKind::kStill ? "pixbuf:" : "avformat:") + utf8Path;
 }

@@ -22,6 +22,12 @@ struct MediaProbe {
 
 MediaProbe ProbeMedia(const std::string& utf8Path);
 
+// A PNG file's size from its header alone, without decoding it (for
+// overlay pictures, which are decoded when an export starts and fail it
+// there when they do not decode). bOk FALSE when the file is no readable
+// PNG with a well-formed header.
+MediaProbe ProbePngHeader(const std::string& utf8Path);
+
 // The MLT resource that opens a probed file with the right producer
 // ("pixbuf:..." for stills, "avformat:..." for the rest).
 std::string ProducerResource(const std::string& utf8Path, MediaKind kind);

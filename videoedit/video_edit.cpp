@@ -353,7 +353,10 @@ bool CVideoEditComponent::AddOverlayPicture(const std::string& path, LONG x, LON
     return false;
   }
   MediaProbe probe;
-  if (m_runtime.IsValid()) probe = ProbeMedia(file);
+  // A PNG's header gives its size; the picture itself is decoded when the
+  // export starts (a lyric job adds hundreds of them).
+  if (m_runtime.IsValid()) probe = ProbePngHeader(file);
+  if (m_runtime.IsValid() && !probe.bOk) probe = ProbeMedia(file);
   if (!probe.bOk || probe.kind != MediaKind::kStill) {
     m_project.MarkIncomplete(probe.strError.empty() ? "not a picture: " + file : probe.strError);
     return false;

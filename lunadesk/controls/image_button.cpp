@@ -43,10 +43,11 @@ int CImageButton::Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT& rect, CW
 }
 
 void CImageButton::SetImage(LPCSTR lpszPath) {
-  if (!m_strImage.IsEmpty()) {
-    ImageCache::Release(m_strImage, 0);
-    m_pImage = nullptr;
-  }
+  // Only a use this button holds is given back: a path that failed to
+  // decode here may since have been loaded by another button, whose use
+  // must not be taken away.
+  if (!m_strImage.IsEmpty() && m_pImage != nullptr) ImageCache::Release(m_strImage, 0);
+  m_pImage = nullptr;
   m_strImage = lpszPath;
   m_pImage = ImageCache::Load(m_strImage);
 }

@@ -35,10 +35,11 @@ void QuietHandler(const ML::ExceptionType, const char*, const char*) {}
 void InitDecoder() {
   static std::once_flag s_once;
   std::call_once(s_once, [] {
-    Magick::InitializeMagick(nullptr);
-    // Loads the format table that signature detection reads.
+    // The program keeps its own signal handling: the decoder takes none.
     ML::ExceptionInfo exception;
     ML::GetExceptionInfo(&exception);
+    ML::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
+    // Loads the format table that signature detection reads.
     ML::GetMagickInfo("*", &exception);
     ML::DestroyExceptionInfo(&exception);
     ML::SetErrorHandler(QuietHandler);
@@ -98,6 +99,15 @@ bool RgbCompatible(ML::ColorspaceType cs) {
   return IsRGBCompatibleColorspace(cs);
 }
 
+// The metafile decoder prints its own complaints about foreign bytes, so
+// only bytes that start like a metafile (placeable, or a plain header of
+// type 1 or 2 and 9 words) reach it.
+bool LooksLikeWmf(const BYTE* pData, size_t nSize) {
+  if (nSize < 18) return false;
+  if (pData[0] == 0xD7 && pData[1] == 0xCD && pData[2] == 0xC6 && pData[3] == 0x9A) return true;
+  return (pData[0] == 1 || pData[0] == 2) && pData[1] == 0 && pData[2] == 9 && pData[3] == 0;
+}
+
 struct ImageInfoDeleter {
   void operator()(ML::ImageInfo* p) const { ML::DestroyImageInfo(p); }
 };
@@ -136,7 +146,8 @@ bool CxImage::Destroy() {
 
 bool CxImage::Load(const char* filename, DWORD imagetype) {
   Destroy();
-  if (imagetype == 0) imagetype = m_nType;
+  m_nType = imagetype;
+  m_nNumFrames = 0;
   if (filename == nullptr || filename[0] == '\0') return false;
   std::vector<BYTE> aBytes;
   if (!ReadFileBytes(filename, aBytes)) return false;
@@ -146,12 +157,14 @@ bool CxImage::Load(const char* filename, DWORD imagetype) {
 bool CxImage::Decode(const BYTE* buffer, DWORD size, DWORD imagetype) {
   Destroy();
   m_nType = imagetype;
+  m_nNumFrames = 0;
   if (buffer == nullptr || size == 0 || m_nFrame < 0) return false;
   try {
     InitDecoder();
     const char* pszFormat =
         imagetype == CXIMAGE_FORMAT_UNKNOWN ? DetectFormat(buffer, size) : FormatName(imagetype, buffer, size);
     if (pszFormat == nullptr) return false;
+    if (std::strcmp(pszFormat, "WMF") == 0 && !LooksLikeWmf(buffer, size)) return false;
     ML::ExceptionInfo exception;
     ML::GetExceptionInfo(&exception);
     const ML::MagickInfo* pCoder = ML::GetMagickInfo(pszFormat, &exception);

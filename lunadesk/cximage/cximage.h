@@ -40,7 +40,7 @@ enum {
 
 class CxImage {
  public:
-  // An empty picture; the type is the format Load uses when given 0.
+  // An empty picture.
   explicit CxImage(DWORD imagetype = 0);
   // Decodes frame 0 of the file (a Windows-style path, GBK) in that format;
   // 0 lets the decoder recognise the format.
@@ -49,9 +49,10 @@ class CxImage {
   CxImage(const CxImage&) = default;
   CxImage& operator=(const CxImage&) = default;
 
-  // Decodes the frame chosen by SetFrame (0 unless set) of the file. Files
-  // that are empty, larger than kMaxFileBytes or not of the format give
-  // false and an invalid picture.
+  // Decodes the frame chosen by SetFrame (0 unless set) of the file; type 0
+  // lets the decoder recognise the format. Files that are missing, empty,
+  // larger than kMaxFileBytes or not of the format give false and an
+  // invalid picture.
   bool Load(const char* filename, DWORD imagetype = 0);
   // The same from bytes in memory.
   bool Decode(const BYTE* buffer, DWORD size, DWORD imagetype);

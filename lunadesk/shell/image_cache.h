@@ -29,8 +29,9 @@ class ImageCache {
   static void Purge();
 
   // For checks and diagnostics: the use count of a resolved path (none when
-  // it is not cached), the number of cached pictures, and how many files
-  // the cache has decoded since the process started.
+  // it is not cached), the number of cached pictures, and how many decodes
+  // of a file (successful or not) the cache has made since the process
+  // started.
   static std::optional<int> GetUseCount(const char* pszResolvedPath);
   static std::size_t GetSize();
   static unsigned long GetDecodeCount();

@@ -1,7 +1,12 @@
-// Writes a surface as an 8-bit RGB PNG file (libpng).
+// Writes a surface as an 8-bit RGB PNG file (libpng), or as RGBA with the
+// alpha taken from each pixel's top byte (0xAARRGGBB, colour not
+// premultiplied), for pictures that are laid over others. bStored writes
+// the pixels uncompressed (larger files, written several times faster), for
+// many short-lived pictures.
 #pragma once
 
 #include "platform/gdi/surface.h"
 
 // Returns false when the file cannot be written or the surface is empty.
 bool WritePng(const Surface& surface, const char* pszPath);
+bool WritePngWithAlpha(const Surface& surface, const char* pszPath, bool bStored = false);

@@ -1,6 +1,7 @@
 // The component's dispatch interface: creation by class identifier,
 // properties, argument checking and the refusals of bad media and outputs.
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "platform/system/paths.h"
@@ -235,6 +236,26 @@ TEST_F(DispatchTest, AnOutputThatIsAnInputIsRefusedAndLeftAlone) {
   DrainFor(std::chrono::milliseconds(50));
   EXPECT_EQ(m_nFinished, 1);
   EXPECT_TRUE(Editor().LastExportFailed());
+}
+
+// An overlay picture is read only as far as its header when it is added;
+// one whose data does not decode fails the export when it starts.
+TEST_F(DispatchTest, AnOverlayThatDoesNotDecodeFailsTheExport) {
+  TempDir dir;
+  const std::string cut = dir.File("cut.png");
+  ASSERT_NE(Capture("head -c 40 " + Fixture("overlay.png") + " > " + cut + " && echo ok").find("ok"),
+            std::string::npos);
+  ASSERT_TRUE(AddVideo(Fixture("green.bmp"), 0.0, 0.4));
+  EXPECT_TRUE(AddOverlay(cut, 0, 0, 0.0, 0.4));
+  EXPECT_FALSE(Export(dir.File("out.mpg")));
+  DrainFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(m_nFinished, 1);
+  EXPECT_TRUE(Editor().LastExportFailed());
+  EXPECT_NE(Editor().LastExportError().find("cannot decode"), std::string::npos) << Editor().LastExportError();
+  EXPECT_FALSE(FileExists(dir.File("out.mpg")));
+  int nFiles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) nFiles += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(nFiles, 1);  // cut.png alone
 }
 
 TEST_F(DispatchTest, AStopBeforeTheOwedFinishCancelsIt) {

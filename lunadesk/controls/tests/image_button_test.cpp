@@ -401,6 +401,24 @@ TEST_F(ImageButtonTest, ButtonsShareTheirPictureAndGiveItBack) {
   EXPECT_EQ(ImageCache::GetSize(), 0u);
 }
 
+TEST_F(ImageButtonTest, SetImageGivesBackOnlyTheUsesItHolds) {
+  MakeButton(StateFrames(25, 23), 25, 23);
+  const std::string strLate = m_dir.WinFile("late.png");
+  m_pButton->SetImage(strLate.c_str());  // not there yet
+  EXPECT_EQ(m_pButton->GetImage(), nullptr);
+  ASSERT_TRUE(picture_test::WritePng(m_dir.File("late.png"), StateFrames(25, 23)));
+  CImageButton other;
+  ASSERT_EQ(other.Create("", WS_CHILD | WS_VISIBLE, CRect(50, 10, 75, 33), &m_parent, 106), 1);
+  other.SetImage(strLate.c_str());
+  ASSERT_NE(other.GetImage(), nullptr);
+  // The first button moves on: the other one's use stays counted.
+  m_pButton->SetImage(m_dir.WinFile("button.png").c_str());
+  EXPECT_EQ(ImageCache::GetUseCount(strLate.c_str()), 1);
+  ImageCache::Purge();
+  EXPECT_EQ(ImageCache::GetUseCount(strLate.c_str()), 1);
+  EXPECT_TRUE(other.GetImage()->IsValid());
+}
+
 TEST_F(ImageButtonTest, CaptionIsCentredAndFollowsThePress) {
   const Frame white = MakeFrame(5 * 60, 24, [](int, int) { return 0xFFFFFFFFu; });
   MakeButton(white, 60, 24, "OK");
@@ -441,5 +459,77 @@ TEST_F(ImageButtonTest, CaptionIsCentredAndFollowsThePress) {
   EXPECT_TRUE(bGrey);
 }
 
-}  // namespace
+// The main window's way: owner-drawn buttons of a dialog template, bound
+// with DDX_Control, their pictures set in the dialog's initialisation, run
+// in the modal loop (which rewrites double clicks before dispatch).
+class CButtonsDlg : public CDialog {
+ public:
+  CButtonsDlg(const DialogTemplate* pTemplate, std::string strMin, std::string strClose)
+      : CDialog(pTemplate), m_strMin(std::move(strMin)), m_strClose(std::move(strClose)) {}
+  CImageButton m_btnMin;
+  CImageButton m_btnClose;
+  std::vector<std::string> m_aLog;
 
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, 1000, m_btnMin);
+    DDX_Control(pDX, 1030, m_btnClose);
+  }
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    m_btnMin.SetImage(m_strMin.c_str());
+    m_btnClose.SetImage(m_strClose.c_str());
+    return TRUE;
+  }
+  afx_msg void OnMin() { m_aLog.push_back("min"); }
+  afx_msg void OnClose1030() {
+    m_aLog.push_back("close");
+    EndDialog(IDOK);
+  }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::string m_strMin;
+  std::string m_strClose;
+};
+
+BEGIN_MESSAGE_MAP(CButtonsDlg, CDialog)
+  ON_BN_CLICKED(1000, &CButtonsDlg::OnMin)
+  ON_BN_CLICKED(1030, &CButtonsDlg::OnClose1030)
+END_MESSAGE_MAP()
+
+TEST(ImageButtonDialogTest, TemplateButtonsBoundByDataExchange) {
+  headless::Start();
+  TempFolder dir;
+  const Frame picture = MakeFrame(5 * 21, 21, [](int x, int) { return kFrameColors[x / 21]; });
+  ASSERT_TRUE(picture_test::WritePng(dir.File("min.png"), picture));
+  ASSERT_TRUE(picture_test::WritePng(dir.File("close.png"), picture));
+  const DialogTemplate t = DialogTemplate(WS_POPUP | WS_VISIBLE | DS_SETFONT, 0, 0, 287, 178)
+                               .Font("\xcb\xce\xcc\xe5", 9)
+                               .Control("BUTTON", "", 1000, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 243, 0, 14, 14)
+                               .Control("BUTTON", "", 1030, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 269, 0, 14, 14);
+  {
+    CButtonsDlg dlg(&t, dir.WinFile("min.png"), dir.WinFile("close.png"));
+    headless::WhenIdle([&] {
+      ASSERT_NE(dlg.m_btnMin.GetImage(), nullptr);
+      EXPECT_EQ(headless::ClientPixel(dlg.m_btnClose.m_hWnd, 10, 10), ColorrefOf(kFrameColors[0]));
+      const POINT pt = headless::ClientToScreenPoint(dlg.m_btnMin.m_hWnd, 10, 10);
+      headless::MouseMove(pt.x, pt.y);
+      headless::DoubleClick(pt.x, pt.y);
+    });
+    headless::WhenIdle([&] {
+      EXPECT_EQ(headless::ClientPixel(dlg.m_btnMin.m_hWnd, 10, 10), ColorrefOf(kFrameColors[3]));
+      const POINT pt = headless::ClientToScreenPoint(dlg.m_btnClose.m_hWnd, 10, 10);
+      headless::MouseMove(pt.x, pt.y);
+      headless::Click(pt.x, pt.y);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_aLog, (std::vector<std::string>{"min", "close"}));
+  }
+  // Both buttons gave their pictures back and purged.
+  EXPECT_EQ(ImageCache::GetSize(), 0u);
+  headless::Reset();
+}
+
+}  // namespace

@@ -152,6 +152,11 @@ TEST(CxImageTest, BadFilesGiveAnInvalidPicture) {
       {"huge.png", PngWithSize(0x7FFFFFFF, 0x7FFFFFFF), CXIMAGE_FORMAT_PNG},
       {"huge.bmp", BmpHeaderOnly(100000, 100000), CXIMAGE_FORMAT_BMP},
       {"text.unknown", "GIF89a but then nothing", CXIMAGE_FORMAT_UNKNOWN},
+      {"text.wmf", "not a metafile, only text", CXIMAGE_FORMAT_WMF},
+      // No JPEG 2000 or PGX decoder on this system: those codes never decode.
+      {"png.jp2", strGood, CXIMAGE_FORMAT_JP2},
+      {"png.pgx", strGood, CXIMAGE_FORMAT_PGX},
+      {"png.code99", strGood, 99},
   };
   for (const Case& c : aCases) {
     SCOPED_TRACE(c.pszName);

@@ -105,7 +105,8 @@ bool X11Driver::Init(const char* pszDisplay) {
   // Held keys repeat as presses only, as on Windows.
   Bool bSupported = False;
   XkbSetDetectableAutoRepeat(m_pDisplay, True, &bSupported);
-  m_xim = OpenInputMethod(m_pDisplay);
+  // The input method (which reads the locale's whole Compose table) waits
+  // until the first paint is on the screen: see EnsureInputMethod.
   DetectWindowManager();
   XFlush(m_pDisplay);
   return true;
@@ -188,6 +189,16 @@ Window X11Driver::OwnerXid(HWND hWnd) {
   return p != nullptr ? p->m_xid : None;
 }
 
+void X11Driver::EnsureInputMethod() {
+  if (m_bImOpened) return;
+  m_bImOpened = true;
+  m_xim = OpenInputMethod(m_pDisplay);
+  if (m_xim == nullptr) return;
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  for (auto& [h, w] : m_windows) InputContextFor(w);
+}
+
+// Null until the input method is open.
 XIC X11Driver::InputContextFor(Win& w) {
   if (w.m_xic == nullptr && m_xim != nullptr) {
     w.m_xic = XCreateIC(m_xim, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w.m_xid,
@@ -196,6 +207,7 @@ XIC X11Driver::InputContextFor(Win& w) {
       unsigned long nFilter = 0;
       if (XGetICValues(w.m_xic, XNFilterEvents, &nFilter, nullptr) == nullptr && (nFilter & ~kEventMask) != 0)
         XSelectInput(m_pDisplay, w.m_xid, kEventMask | static_cast<long>(nFilter));
+      if (w.m_bHasFocus) XSetICFocus(w.m_xic);
     }
   }
   return w.m_xic;
@@ -384,19 +396,29 @@ void X11Driver::WindowRaised(HWND hWnd) {
 
 void X11Driver::Present(HWND hWnd, const Surface& surface, const Region& rgnDirty) {
   Window xid = None;
+  std::vector<RECT> aChanged;
   {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Win* p = FindLocked(hWnd);
-    if (p == nullptr || !p->m_bMapped) return;
+    if (p == nullptr) return;
+    if (!p->m_bMapped) {
+      // The expose after mapping puts it all.
+      p->m_shown.Forget();
+      return;
+    }
     xid = p->m_xid;
+    // A repaint that changed no pixel sends nothing.
+    aChanged = p->m_shown.Update(surface, rgnDirty.Rects());
   }
-  m_pPresenter->Put(xid, surface, rgnDirty.Rects());
+  m_bPresented = true;
+  if (aChanged.empty()) return;
+  m_pPresenter->Put(xid, surface, aChanged);
   XFlush(m_pDisplay);
 }
 
 // Exposed areas show the surface again: it holds the window's last
 // painted pixels, so no repaint is needed.
-void X11Driver::FlushExposes() {
+bool X11Driver::FlushExposes() {
   std::vector<std::pair<HWND, Region>> aExposed;
   {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -408,9 +430,13 @@ void X11Driver::FlushExposes() {
   }
   for (const auto& [h, rgn] : aExposed) {
     const Surface* pSurface = core::GetWindowSurface(h);
-    const Window xid = XWindowOf(h);
-    if (pSurface != nullptr && xid != None) m_pPresenter->Put(xid, *pSurface, rgn.Rects());
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Win* p = FindLocked(h);
+    if (pSurface == nullptr || p == nullptr) continue;
+    m_pPresenter->Put(p->m_xid, *pSurface, rgn.Rects());
+    p->m_shown.Update(*pSurface, rgn.Rects());
   }
+  return !aExposed.empty();
 }
 
 bool X11Driver::IsReaderThread() {
@@ -435,11 +461,17 @@ bool X11Driver::PumpEvents(int nTimeoutMs) {
   return true;
 }
 
+// Every Xlib call that looks for events also tries to read the connection.
+// An idle wake-up reads nothing: when no request went out since the last
+// pass, nothing waits to be sent and no reply can have brought events along,
+// so what Xlib holds and what poll() sees on the socket is all there is.
 void X11Driver::ProcessEvents(int nTimeoutMs) {
   FlushExposes();
-  XFlush(m_pDisplay);
-  // Events Xlib has read already do not make the socket readable.
-  if (XEventsQueued(m_pDisplay, QueuedAfterReading) == 0) {
+  // The first paint went up and the program waits: time for the input method.
+  if (m_bPresented && !m_bImOpened) EnsureInputMethod();
+  int nQueued = XNextRequest(m_pDisplay) != m_nRequestsChecked ? XEventsQueued(m_pDisplay, QueuedAfterFlush)
+                                                               : XEventsQueued(m_pDisplay, QueuedAlready);
+  if (nQueued == 0) {
     pollfd aFds[2] = {{ConnectionNumber(m_pDisplay), POLLIN, 0}, {m_nWakeFd, POLLIN, 0}};
     poll(aFds, 2, nTimeoutMs < 0 ? -1 : nTimeoutMs);
     if ((aFds[1].revents & POLLIN) != 0) {
@@ -447,15 +479,19 @@ void X11Driver::ProcessEvents(int nTimeoutMs) {
       while (read(m_nWakeFd, &n, sizeof(n)) > 0) {
       }
     }
+    if ((aFds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) nQueued = XEventsQueued(m_pDisplay, QueuedAfterReading);
   }
-  while (XPending(m_pDisplay) > 0) {
+  const bool bEvents = nQueued > 0;
+  while (nQueued > 0) {
     XEvent ev;
     XNextEvent(m_pDisplay, &ev);
-    if (XFilterEvent(&ev, None)) continue;  // the input method took it
-    DispatchEvent(ev);
+    if (!XFilterEvent(&ev, None)) DispatchEvent(ev);  // else the input method took it
+    nQueued = XEventsQueued(m_pDisplay, QueuedAlready);
+    if (nQueued == 0) nQueued = XEventsQueued(m_pDisplay, QueuedAfterReading);
   }
-  FlushExposes();
-  XFlush(m_pDisplay);
+  // Requests the events made go out now; an idle pass has none.
+  if (FlushExposes() || bEvents) XFlush(m_pDisplay);
+  m_nRequestsChecked = XNextRequest(m_pDisplay);
 }
 
 void X11Driver::Wake() {

@@ -27,6 +27,7 @@
 #include "platform/drivers/x11/x11_connection.h"
 #include "platform/drivers/x11/x11_messaging.h"
 #include "platform/drivers/x11/x11_presenter.h"
+#include "platform/drivers/x11/x11_shown_pixels.h"
 #include "platform/drivers/x11/x11_window_props.h"
 #include "platform/gdi/region.h"
 
@@ -88,8 +89,10 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
     bool m_bMinimized = false;
     bool m_bOverride = false;
     bool m_bFocusWanted = false;
+    bool m_bHasFocus = false;   // FocusIn seen, no FocusOut since
     XIC m_xic = nullptr;
     Region m_rgnExposed;
+    x11::ShownPixels m_shown;  // what the last puts showed
   };
 
   X11Driver() = default;
@@ -106,7 +109,8 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   void ApplyStyles(Win& w);
   Window OwnerXid(HWND hWnd);
   void FocusIfWanted(Win& w);
-  void FlushExposes();
+  // Puts exposed areas up again; whether there were any.
+  bool FlushExposes();
   void DispatchEvent(XEvent& ev);
   void OnButton(const XButtonEvent& ev, bool bDown);
   void OnMotion(const XMotionEvent& ev);
@@ -118,6 +122,9 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   void UpdateGrab();
   void DetectWindowManager();
   XIC InputContextFor(Win& w);
+  // Opens the input method once (after the first paint, or at the first
+  // key if that comes sooner) and gives the windows their contexts.
+  void EnsureInputMethod();
 
   Display* m_pDisplay = nullptr;
   int m_nScreen = 0;
@@ -127,6 +134,9 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   std::unique_ptr<x11::Messaging> m_pMessaging;
   int m_nWakeFd = -1;
   XIM m_xim = nullptr;
+  bool m_bImOpened = false;  // tried, successfully or not
+  bool m_bPresented = false;  // some window showed pixels
+  unsigned long m_nRequestsChecked = 0;  // XNextRequest when the last pass ended
   bool m_bWindowManager = false;
   bool m_bMoveResize = false;
 

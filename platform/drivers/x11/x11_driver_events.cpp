@@ -69,7 +69,9 @@ void X11Driver::DispatchEvent(XEvent& ev) {
     case FocusIn:
     case FocusOut: {
       std::lock_guard<std::recursive_mutex> lock(m_mutex);
-      if (Win* p = FindByXidLocked(ev.xfocus.window); p != nullptr && p->m_xic != nullptr) {
+      Win* p = FindByXidLocked(ev.xfocus.window);
+      if (p != nullptr) p->m_bHasFocus = ev.type == FocusIn;
+      if (p != nullptr && p->m_xic != nullptr) {
         if (ev.type == FocusIn) {
           XSetICFocus(p->m_xic);
         } else {
@@ -164,6 +166,7 @@ void X11Driver::OnKey(XKeyEvent& ev, bool bDown) {
   if (bDown) {
     std::string strText;
     XIC xic = nullptr;
+    EnsureInputMethod();
     {
       std::lock_guard<std::recursive_mutex> lock(m_mutex);
       if (Win* p = FindByXidLocked(ev.window)) xic = InputContextFor(*p);

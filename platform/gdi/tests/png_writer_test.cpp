@@ -42,4 +42,24 @@ TEST(PngWriter, WritesTheSurfacesColoursAndFailsCleanly) {
   EXPECT_FALSE(WritePng(s, "/no/such/folder/x.png"));
 }
 
+TEST(PngWriter, WritesTheTopByteAsAlpha) {
+  Surface s(2, 1, 0);
+  s.Set(0, 0, 0x80FF0000);  // half-covering red
+  s.Set(1, 0, 0x000000FF);  // transparent
+  const std::string strPath = ::testing::TempDir() + "gdi_png_writer_alpha_test.png";
+  for (bool bStored : {false, true}) {
+    ASSERT_TRUE(WritePngWithAlpha(s, strPath.c_str(), bStored));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, strPath.c_str()));
+    EXPECT_NE(image.format & PNG_FORMAT_FLAG_ALPHA, 0u);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+    const std::vector<png_byte> expected{255, 0, 0, 128, 0, 0, 255, 0};
+    EXPECT_EQ(rgba, expected) << bStored;
+    std::remove(strPath.c_str());
+  }
+}
+
 }  // namespace

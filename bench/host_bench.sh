@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Speed of the stand-in host.
+#
+# 1. A 60 s VCD project with a 60-line Chinese song, exported through
+#    photoloom-host and Reelwright, three times; the same project (the same
+#    media and the same lyric pictures at the same spans) rendered three
+#    times by videoedit_render. Target: the host's median at most 1.1 times
+#    videoedit_render's.
+# 2. The job folder and the lyric pictures of that song, written by the host
+#    (its own measurement, PHOTOLOOM_HOST_TIMING). Target: at most 300 ms.
+#
+#   bash bench/host_bench.sh [BUILD_DIR]     (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=$(realpath "${1:-build}")
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" --target photoloom-host reelwright videoedit_render -j2 >/dev/null
+work=$(mktemp -d "${TMPDIR:-/tmp}/host-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+echo "making the project in $work ..."
+bash host/sample/make_sample.sh "$work" 60 >/dev/null
+# A 60-line song, a line a second, 8 to 12 characters each.
+chars=(月 亮 代 表 我 的 心 你 问 爱 有 多 深 轻 轻 吻 已 经 打 动 情 也 真 教 思 念 到 如 今)
+{
+  echo "[ti:bench]"
+  for i in $(seq 0 59); do
+    line=""
+    for j in $(seq 0 $((8 + i % 5))); do line+=${chars[$(((i * 7 + j * 3) % ${#chars[@]}))]}; done
+    printf '[%02d:%02d.00]%s\n' $((i / 60)) $((i % 60)) "$line"
+  done
+} >"$work/song.lrc"
+
+# Runs a command under /usr/bin/time; prints its seconds.
+measure() {
+  /usr/bin/time -f "%e" -o "$work/time.txt" "$@" >"$work/out.txt" 2>"$work/err.txt" || {
+    cat "$work/out.txt" "$work/err.txt" >&2
+    return 1
+  }
+  cat "$work/time.txt"
+}
+median() { sort -n | sed -n 2p; }
+
+# The job the host writes, kept once, gives videoedit_render the same work:
+# the media lines, and the lyric pictures at the spans Reelwright gives them.
+"$build/host/photoloom-host" export "$work/project.json" --reelwright "$build/reelwright/reelwright" \
+  --keep-job "$work/job" --output "$work/warmup.mpg" >/dev/null
+mapfile -t items < <(/usr/bin/python3 - "$work/job" <<'PY'
+import re, sys
+job = sys.argv[1]
+def unix(p):
+    return p[2:].replace("\\", "/") if p.startswith("Z:") else p
+lines = open(f"{job}/winpldll/finalvcdpass.ini", encoding="gbk", newline="").read().split("\r\n")
+length = 0.0
+kinds = {"AddVideo": "video", "AddBgVideo": "bgvideo", "AddAudio": "audio", "AddBgAudio": "bgaudio"}
+for line in lines[6:]:
+    if not line:
+        continue
+    f = line.split("|")
+    print(f"{kinds[f[0]]}|{unix(f[1])}|{f[2]}|{f[3]}")
+    length = max(length, float(f[3]))
+ends = [int(x) for x in open(f"{job}/winpldll/finallrcpass.ini").read().split()]
+entries = []
+for n, text in enumerate(open(f"{job}/winpldll/lrc.lrc", encoding="gbk", newline="").read().split("\r\n")):
+    for m in re.finditer(r"\[(\d+):(\d+)\.(\d+)\]", text):
+        entries.append((int(m[1]) * 60 + int(m[2]) + int(m[3]) / 1000, n))
+entries.sort()
+for i, (t, k) in enumerate(entries):
+    end = entries[i + 1][0] if i + 1 < len(entries) else length
+    count = ends[k] - (ends[k - 1] if k else -1)
+    if count <= 0:
+        continue
+    step = (end - t) / count
+    for cap in (0.08, 0.07, 0.06, 0.05, 0.04):
+        if step - cap > 0.001:
+            step = cap
+            break
+    for j in range(count):
+        n = ends[k] - count + j + 1
+        t1 = end if j == count - 1 else t + (j + 1) * step
+        print(f"overlay|{job}/pictures/PLOutBuffer/{n}LRC.png|0|258|{t + j * step:.4f}|{t1:.4f}")
+PY
+)
+echo "${#items[@]} items, $(ls "$work/job/pictures/PLOutBuffer" | wc -l) lyric pictures"
+
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+host_times=()
+render_times=()
+reel_times=()
+job_ms=()
+for run in 1 2 3; do
+  t=$(PHOTOLOOM_HOST_TIMING=1 measure "$build/host/photoloom-host" export "$work/project.json" \
+    --reelwright "$build/reelwright/reelwright" --output "$work/host.mpg")
+  host_times+=("$t")
+  job_ms+=("$(sed -n 's/^job folder written in \([0-9]*\) ms$/\1/p' "$work/out.txt")")
+  render_times+=("$(measure "$build/videoedit/videoedit_render" -q -o "$work/render.mpg" "${items[@]}")")
+  # Reelwright alone on the kept job, for where the time goes.
+  reel_times+=("$(PLATFORM_DRIVE_C="$work/job" measure "$build/reelwright/reelwright" all)")
+  echo "run $run: host ${host_times[-1]} s (job folder ${job_ms[-1]} ms), videoedit_render ${render_times[-1]} s," \
+    "Reelwright alone ${reel_times[-1]} s"
+done
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+ht=$(printf '%s\n' "${host_times[@]}" | median)
+rt=$(printf '%s\n' "${render_times[@]}" | median)
+jm=$(printf '%s\n' "${job_ms[@]}" | median)
+wt=$(printf '%s\n' "${reel_times[@]}" | median)
+ratio=$(awk -v h="$ht" -v r="$rt" 'BEGIN { printf "%.3f", h / r }')
+echo "host export: median $ht s; videoedit_render: median $rt s; ratio $ratio (target <= 1.1)"
+echo "Reelwright alone on the same job: median $wt s (ratio $(awk -v w="$wt" -v r="$rt" 'BEGIN { printf "%.3f", w / r }'))"
+echo "job folder and lyric pictures: median $jm ms (target <= 300)"
+cmp -s "$work/host.mpg" "$work/render.mpg" && echo "the two files are identical" || echo "the two files differ"
+awk -v r="$ratio" -v j="$jm" 'BEGIN { exit !(r <= 1.1 && j <= 300) }' && echo "PASS" || echo "FAIL"

@@ -1,0 +1,52 @@
+// One run of Reelwright under the host's eye: the two windows, the child
+// process, the progress on the terminal and in the export window, Ctrl-C
+// turned into Reelwright's exit request, and the verdict.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// What tells the host that the export is done: ModeAll sends (838, 838) to
+// the main window, ModePlain (100, 0); ModeNewOne sends nothing.
+enum class FinishNote { kAllMode, kPlain, kNone };
+
+struct SessionSpec {
+  std::string strReelwright;          // the program
+  std::vector<std::string> args;      // its arguments
+  std::vector<std::string> env;       // added to its environment
+  std::string strOutput;              // the file it should write (Unix path)
+  FinishNote finish = FinishNote::kAllMode;
+  bool bShowWindow = true;            // show "视频导出"
+  std::string strNoteLog;             // when set, every note received is logged there
+  bool bPrivateDisplay = false;       // nobody sees the screen: a message box is answered here
+};
+
+// What happened, for the verdict.
+struct SessionFacts {
+  bool bInterrupted = false;   // the user asked to stop
+  bool bFinishNote = false;    // the mode's finish note came (always true for kNone)
+  bool bStopNote = false;      // (100, 0) came in ModeAll
+  bool bRefused = false;       // Reelwright showed its message box
+  int nExitCode = -1;          // Reelwright's exit code, -1 when a signal ended it
+  int nSignal = 0;
+  long long nOutputSize = -1;  // -1 when the output file is missing
+};
+
+// The verdict: the process's exit code (0 done, 1 failed, 130 interrupted)
+// and one line saying so.
+int JudgeSession(const SessionFacts& facts, const std::string& strOutput, std::string& strLine);
+
+// Runs the session; writes the progress and the verdict to pOut (errors to
+// pErr) and returns the exit code.
+int RunSession(const SessionSpec& spec, std::FILE* pOut, std::FILE* pErr);
+
+// The user's stop request: SIGINT, SIGTERM and SIGHUP set a flag that the
+// session's loop reads.
+void InstallInterruptHandlers();
+bool InterruptRequested();
+int InterruptCount();
+
+}  // namespace host

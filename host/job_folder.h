@@ -1,0 +1,46 @@
+// The job folder of a ModeAll export, as Reelwright reads it: in the folder
+// of drive C (Reelwright's "C:\winpldll\"), the job file
+// "finalvcdpass.ini", and with lyrics the picture-end list
+// "finallrcpass.ini" and the lyric file "lrc.lrc"; the lyric pictures in
+// "C:\pictures\PLOutBuffer\". All GBK text with CR LF line ends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/lyric_song.h"
+#include "host/manifest.h"
+#include "host/text_encoding.h"
+
+namespace host {
+
+// The picture folder named on line 4 of the job file.
+constexpr char kPictureFolder[] = "C:\\pictures";
+
+// The job file's text.
+std::string FormatJobFile(const Manifest& manifest);
+
+// The picture-end list: for each line of the song, the number of its last
+// picture, pictures numbered from 0 in line order (a line without pictures
+// repeats the previous value, -1 before the first).
+std::string FormatPictureEnds(const LyricSong& song);
+// The pictures of a line: the characters of a timed line; 0 for others.
+int LinePictureCount(const LyricLine& line);
+
+// Reads the user's lyric file. False with *pError when it cannot be read or
+// is neither UTF-8 nor GBK.
+bool ReadUserLyricFile(const std::string& strPath, LyricSong& song, std::string* pError,
+                       TextEncoding* pEncoding = nullptr);
+
+struct JobFolderReport {
+  int nPictures = 0;
+  TextEncoding lyricEncoding = TextEncoding::kUtf8;
+  std::vector<std::string> warnings;  // lyric characters GBK lacks, by line
+};
+
+// Writes everything into strDriveC (the Unix folder of drive C, which must
+// exist). False with *pError when a file cannot be written.
+bool WriteJobFolder(const Manifest& manifest, const std::string& strDriveC, JobFolderReport& report,
+                    std::string* pError);
+
+}  // namespace host

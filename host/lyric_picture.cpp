@@ -1,0 +1,285 @@
+#include "host/lyric_picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdi/gbk_text.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/png_writer.h"
+
+namespace host {
+
+namespace {
+
+// "宋体" in GBK: the face every program asks for.
+constexpr char kSongFace[] = "\xCB\xCE\xCC\xE5";
+
+// A memory DC with a 32-bit section of its own, released with it.
+class TextCanvas {
+ public:
+  TextCanvas() : m_hdc(CreateCompatibleDC(nullptr)) {}
+  ~TextCanvas() {
+    if (m_hdc != nullptr) {
+      if (m_hOldBitmap != nullptr) SelectObject(m_hdc, m_hOldBitmap);
+      if (m_hOldFont != nullptr) SelectObject(m_hdc, m_hOldFont);
+      DeleteDC(m_hdc);
+    }
+    if (m_hBitmap != nullptr) DeleteObject(m_hBitmap);
+    if (m_hFont != nullptr) DeleteObject(m_hFont);
+  }
+  TextCanvas(const TextCanvas&) = delete;
+  TextCanvas& operator=(const TextCanvas&) = delete;
+
+  bool SetFont(int nHeight) {
+    if (m_hdc == nullptr) return false;
+    HFONT hFont = CreateFontA(-nHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, kSongFace);
+    if (hFont == nullptr) return false;
+    HGDIOBJ hOld = SelectObject(m_hdc, hFont);
+    if (m_hOldFont == nullptr) m_hOldFont = hOld;
+    if (m_hFont != nullptr) DeleteObject(m_hFont);
+    m_hFont = hFont;
+    return true;
+  }
+  int Extent(const std::string& str, size_t nBytes) const {
+    SIZE size{};
+    if (nBytes == 0 || !GetTextExtentPoint32A(m_hdc, str.data(), static_cast<int>(nBytes), &size)) return 0;
+    return size.cx;
+  }
+  // White text on black: each pixel's red is the glyphs' coverage.
+  bool DrawCoverage(const std::string& str, int nWidth, int nHeight, int x, int y) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = nWidth;
+    info.bmiHeader.biHeight = -nHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pBits = nullptr;
+    m_hBitmap = CreateDIBSection(m_hdc, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    if (m_hBitmap == nullptr || pBits == nullptr) return false;
+    m_hOldBitmap = SelectObject(m_hdc, m_hBitmap);
+    m_pBits = static_cast<const std::uint32_t*>(pBits);
+    RECT rc{0, 0, nWidth, nHeight};
+    FillRect(m_hdc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SetBkMode(m_hdc, TRANSPARENT);
+    SetTextColor(m_hdc, RGB(255, 255, 255));
+    return TextOutA(m_hdc, x, y, str.data(), static_cast<int>(str.size())) != FALSE;
+  }
+  const std::uint32_t* Bits() const { return m_pBits; }
+
+ private:
+  HDC m_hdc = nullptr;
+  HFONT m_hFont = nullptr;
+  HBITMAP m_hBitmap = nullptr;
+  HGDIOBJ m_hOldFont = nullptr;
+  HGDIOBJ m_hOldBitmap = nullptr;
+  const std::uint32_t* m_pBits = nullptr;
+};
+
+bool IsBlankChar(const gdi::GbkChar& ch) {
+  return ch.m_nCodePoint == ' ' || ch.m_nCodePoint == '\t' || ch.m_nCodePoint == 0x3000;
+}
+
+// Area-averaged horizontal scaling of a coverage plane.
+std::vector<float> Squeeze(const std::vector<float>& in, int nInWidth, int nHeight, double dScale, int nOutWidth) {
+  std::vector<float> out(static_cast<size_t>(nOutWidth) * nHeight, 0.0f);
+  const double dStep = 1.0 / dScale;
+  for (int x = 0; x < nOutWidth; ++x) {
+    const double a = x * dStep;
+    const double b = std::min<double>((x + 1) * dStep, nInWidth);
+    for (int y = 0; y < nHeight; ++y) {
+      const float* pRow = in.data() + static_cast<size_t>(y) * nInWidth;
+      double sum = 0.0;
+      for (int s = static_cast<int>(a); s < nInWidth && s < b; ++s) {
+        const double w = std::min<double>(s + 1, b) - std::max<double>(s, a);
+        if (w > 0) sum += w * pRow[s];
+      }
+      out[static_cast<size_t>(y) * nOutWidth + x] = static_cast<float>(std::min(1.0, sum / dStep));
+    }
+  }
+  return out;
+}
+
+// The outline's coverage: the largest coverage within a disc of radius r.
+std::vector<float> Dilate(const std::vector<float>& in, int nWidth, int nHeight, int r) {
+  std::vector<float> out(in.size(), 0.0f);
+  for (int y = 0; y < nHeight; ++y) {
+    for (int x = 0; x < nWidth; ++x) {
+      float m = 0.0f;
+      for (int dy = -r; dy <= r; ++dy) {
+        const int yy = y + dy;
+        if (yy < 0 || yy >= nHeight) continue;
+        for (int dx = -r; dx <= r; ++dx) {
+          const int xx = x + dx;
+          if (xx < 0 || xx >= nWidth || dx * dx + dy * dy > r * r + r) continue;
+          m = std::max(m, in[static_cast<size_t>(yy) * nWidth + xx]);
+        }
+      }
+      out[static_cast<size_t>(y) * nWidth + x] = m;
+    }
+  }
+  return out;
+}
+
+std::uint32_t Mix(std::uint32_t fill, std::uint32_t outline, float c, float a) {
+  // Straight colour: the fill's share of what is opaque.
+  const float f = a > 0.0f ? c / a : 0.0f;
+  auto channel = [&](int shift) {
+    const float v = f * static_cast<float>((fill >> shift) & 0xFF) + (1.0f - f) * static_cast<float>((outline >> shift) & 0xFF);
+    return static_cast<std::uint32_t>(std::lround(v)) << shift;
+  };
+  const std::uint32_t nAlpha = static_cast<std::uint32_t>(std::lround(a * 255.0f));
+  return nAlpha == 0 ? 0u : (nAlpha << 24) | channel(16) | channel(8) | channel(0);
+}
+
+}  // namespace
+
+LyricPictureLayout LyricLayoutForFormat(int nFormatCode) {
+  LyricPictureLayout l;
+  if (nFormatCode == 0) {
+    l.nFrameWidth = 352;
+    l.nFrameHeight = 288;
+    l.nRowTop = 258;
+    l.nFontHeight = 22;
+    l.nOutline = 2;
+  } else if (nFormatCode == 2) {
+    l.nFrameWidth = 480;
+    l.nFrameHeight = 576;
+    l.nRowTop = 538;
+    l.nFontHeight = 30;
+    l.nOutline = 2;
+  } else {
+    l.nFrameWidth = 720;
+    l.nFrameHeight = 576;
+    l.nRowTop = 526;
+    l.nFontHeight = 40;
+    l.nOutline = 3;
+  }
+  l.nWidth = l.nFrameWidth;
+  l.nHeight = l.nFrameHeight - l.nRowTop;
+  // Pixel width : height of a frame shown at 4:3 is (4/3) * H / W; the
+  // glyphs are drawn narrower by its inverse.
+  l.dSqueeze = 0.75 * l.nFrameWidth / l.nFrameHeight;
+  l.nMinFontHeight = 12;
+  l.nMargin = 8;
+  return l;
+}
+
+bool LyricLineArt::Draw(const LyricPictureLayout& layout, const std::string& strGbkText) {
+  std::vector<gdi::GbkChar> chars;
+  gdi::DecodeGbk(strGbkText.data(), static_cast<int>(strGbkText.size()), chars);
+
+  TextCanvas canvas;
+  const int nRoom = layout.nWidth - 2 * layout.nMargin - 2 * layout.nOutline;
+  int nFont = layout.nFontHeight;
+  if (!canvas.SetFont(nFont)) return false;
+  int nTextWidth = canvas.Extent(strGbkText, strGbkText.size());
+  // A long line gets smaller glyphs rather than losing its ends.
+  while (nFont > layout.nMinFontHeight && nTextWidth * layout.dSqueeze > nRoom) {
+    --nFont;
+    if (!canvas.SetFont(nFont)) return false;
+    nTextWidth = canvas.Extent(strGbkText, strGbkText.size());
+  }
+  m_nFontHeight = nFont;
+
+  const int nPad = layout.nOutline + 1;
+  const int nWideWidth = std::max(1, nTextWidth + 2 * nPad);
+  const int nHeight = layout.nHeight;
+  const int nTextTop = (nHeight - nFont) / 2;
+  if (!canvas.DrawCoverage(strGbkText, nWideWidth, nHeight, nPad, nTextTop)) return false;
+  std::vector<float> wide(static_cast<size_t>(nWideWidth) * nHeight);
+  for (size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<float>((canvas.Bits()[i] >> 16) & 0xFF) / 255.0f;
+
+  const int nSqWidth = std::max(1, static_cast<int>(std::ceil(nWideWidth * layout.dSqueeze)));
+  const std::vector<float> cover = Squeeze(wide, nWideWidth, nHeight, layout.dSqueeze, nSqWidth);
+  const std::vector<float> outline = Dilate(cover, nSqWidth, nHeight, layout.nOutline);
+
+  // Centred in the row; a line wider than the row keeps its start.
+  const int nLeft = std::max(0, (layout.nWidth - nSqWidth) / 2);
+  m_normal.Resize(layout.nWidth, nHeight, 0);
+  m_sung.Resize(layout.nWidth, nHeight, 0);
+  m_nInkLeft = layout.nWidth;
+  m_nInkRight = 0;
+  for (int y = 0; y < nHeight; ++y) {
+    for (int x = 0; x < nSqWidth && nLeft + x < layout.nWidth; ++x) {
+      const size_t i = static_cast<size_t>(y) * nSqWidth + x;
+      const float a = std::max(cover[i], outline[i]);
+      if (a <= 0.0f) continue;
+      m_normal.Set(nLeft + x, y, Mix(kLyricTextColor, kLyricOutlineColor, cover[i], a));
+      m_sung.Set(nLeft + x, y, Mix(kLyricSungColor, kLyricOutlineColor, cover[i], a));
+      m_nInkLeft = std::min(m_nInkLeft, nLeft + x);
+      m_nInkRight = std::max(m_nInkRight, nLeft + x + 1);
+    }
+  }
+
+  // Wipe stops: the right edge of each character's cell, squeezed.
+  m_aStops.assign(1, 0);
+  size_t nBytes = 0;
+  for (const gdi::GbkChar& ch : chars) {
+    nBytes += ch.m_nBytes;
+    if (IsBlankChar(ch)) continue;
+    const int nEnd = nPad + canvas.Extent(strGbkText, nBytes);
+    m_aStops.push_back(std::min(layout.nWidth, nLeft + static_cast<int>(std::lround(nEnd * layout.dSqueeze))));
+  }
+  if (m_aStops.size() > 1) m_aStops.back() = layout.nWidth;
+  return true;
+}
+
+void LyricLineArt::Compose(int n, Surface& out) const {
+  out.Resize(std::max(1, m_nInkRight), m_normal.m_nHeight, 0);
+  const int nStop = std::min(out.m_nWidth, StopX(std::clamp(n, 0, Count())));
+  for (int y = 0; y < out.m_nHeight; ++y) {
+    const std::uint32_t* pSung = m_sung.Row(y);
+    const std::uint32_t* pNormal = m_normal.Row(y);
+    std::uint32_t* pOut = out.Row(y);
+    std::copy(pSung, pSung + nStop, pOut);
+    std::copy(pNormal + nStop, pNormal + out.m_nWidth, pOut + nStop);
+  }
+}
+
+PictureWriter::PictureWriter(const std::string& strFolder, int nThreads) : m_strFolder(strFolder) {
+  for (int t = 0; t < nThreads; ++t) m_threads.emplace_back([this] { Work(); });
+}
+
+PictureWriter::~PictureWriter() { Finish(); }
+
+void PictureWriter::Add(const LyricLineArt* pArt) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int j = 0; j < pArt->Count(); ++j) m_jobs.push_back({pArt, j + 1, m_nNext++});
+  }
+  m_wake.notify_all();
+}
+
+bool PictureWriter::Finish() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bClosed = true;
+  }
+  m_wake.notify_all();
+  if (m_threads.empty()) Work();
+  for (std::thread& t : m_threads) t.join();
+  m_threads.clear();
+  return m_bOk;
+}
+
+void PictureWriter::Work() {
+  Surface picture;
+  for (;;) {
+    Job job{};
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_wake.wait(lock, [this] { return !m_jobs.empty() || m_bClosed; });
+      if (m_jobs.empty()) return;
+      job = m_jobs.front();
+      m_jobs.pop_front();
+    }
+    if (!m_bOk) continue;
+    job.pArt->Compose(job.nSung, picture);
+    const std::string strPath = m_strFolder + std::to_string(job.nNumber) + "LRC.png";
+    if (!WritePngWithAlpha(picture, strPath.c_str(), true)) m_bOk = false;
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,400 @@
+// photoloom-host: exports a project through Reelwright as the host product
+// would: writes the job, owns the windows Reelwright reports to, shows the
+// progress and says how it ended.
+//
+//   photoloom-host export MANIFEST.json [--output FILE] [options]
+//   photoloom-host newone --background FILE --clip FILE --output FILE.avi
+//                         [--format vcd|svcd|dvd] [--effect N] [options]
+//   photoloom-host plain --base DIR --clip-no N --picture-no N
+//                        [--format vcd|svcd|dvd] [--effect N] [options]
+//
+// Options: --reelwright PATH (else $PHOTOLOOM_REELWRIGHT, else beside this
+// program), --no-window (keep "视频导出" hidden), --note-log FILE (every
+// message received, for tests), --keep-job DIR (write the job folder there
+// and keep it).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/child_process.h"
+#include "host/export_session.h"
+#include "host/job_folder.h"
+#include "host/manifest.h"
+#include "host/private_display.h"
+#include "host/text_encoding.h"
+#include "platform/system/paths.h"
+
+namespace {
+
+using namespace host;
+
+constexpr int kUsageError = 2;
+
+void PrintUsage(std::FILE* p) {
+  std::fprintf(p,
+               "usage: photoloom-host export MANIFEST.json [--output FILE] [options]\n"
+               "       photoloom-host newone --background FILE --clip FILE --output FILE.avi\n"
+               "                             [--format vcd|svcd|dvd] [--effect N] [options]\n"
+               "       photoloom-host plain --base DIR --clip-no N --picture-no N\n"
+               "                            [--format vcd|svcd|dvd] [--effect N] [options]\n"
+               "options: --reelwright PATH  --no-window  --note-log FILE  --keep-job DIR\n"
+               "plain mode reads DIR/buffer/N.bmp and DIR/buffer/DirectPic.bmp, writes\n"
+               "DIR/mpgbuffer/N.avi, and deletes the two pictures afterwards (as Reelwright does).\n");
+}
+
+struct Options {
+  std::string strCommand;
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> values;
+  bool bNoWindow = false;
+};
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& strError) {
+  static const char* const kValued[] = {"--output",  "--reelwright", "--note-log", "--keep-job",   "--background",
+                                        "--clip",    "--format",     "--effect",   "--base",       "--clip-no",
+                                        "--picture-no"};
+  if (argc < 2) {
+    strError = "no command";
+    return false;
+  }
+  o.strCommand = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--no-window") {
+      o.bNoWindow = true;
+      continue;
+    }
+    bool bKnown = false;
+    for (const char* k : kValued) {
+      if (a == k) {
+        if (i + 1 >= argc) {
+          strError = a + " needs a value";
+          return false;
+        }
+        o.values[a] = argv[++i];
+        bKnown = true;
+        break;
+      }
+    }
+    if (bKnown) continue;
+    if (a.rfind("--", 0) == 0) {
+      strError = "unknown option " + a;
+      return false;
+    }
+    o.positional.push_back(a);
+  }
+  return true;
+}
+
+std::string Value(const Options& o, const char* pszKey, const std::string& strDefault = "") {
+  auto it = o.values.find(pszKey);
+  return it == o.values.end() ? strDefault : it->second;
+}
+
+std::string Absolute(const std::string& strPath) {
+  if (!strPath.empty() && strPath[0] == '/') return strPath;
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return strPath;
+  return std::string(buffer) + "/" + strPath;
+}
+
+std::string FolderOf(const std::string& strPath) { return strPath.substr(0, strPath.rfind('/')); }
+std::string NameOf(const std::string& strPath) { return strPath.substr(strPath.rfind('/') + 1); }
+
+// "Z:\dir\name" in UTF-8, for an argument (Reelwright's command line
+// turns arguments into GBK itself).
+std::string ToWindowsPathUtf8(const std::string& strAbsolute) {
+  std::string s = "Z:" + strAbsolute;
+  for (char& c : s) {
+    if (c == '/') c = '\\';
+  }
+  return s;
+}
+
+bool IsFile(const std::string& strPath) {
+  struct stat st {};
+  return stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+bool IsFolder(const std::string& strPath) {
+  struct stat st {};
+  return stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ReadInt(const std::string& strText, int nMin, int nMax, int& n) {
+  if (strText.empty()) return false;
+  char* pEnd = nullptr;
+  const long v = std::strtol(strText.c_str(), &pEnd, 10);
+  if (*pEnd != '\0' || v < nMin || v > nMax) return false;
+  n = static_cast<int>(v);
+  return true;
+}
+
+std::string FindReelwright(const Options& o, const char* argv0) {
+  std::string strWanted = Value(o, "--reelwright");
+  if (strWanted.empty()) {
+    if (const char* p = std::getenv("PHOTOLOOM_REELWRIGHT")) strWanted = p;
+  }
+  if (!strWanted.empty()) return FindProgram(strWanted);
+  // Beside this program (an installation), or in the build tree's
+  // reelwright folder, or in PATH.
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  std::string strSelf = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : Absolute(argv0);
+  const std::string strDir = FolderOf(strSelf);
+  for (const std::string& c : {strDir + "/reelwright", strDir + "/../reelwright/reelwright"}) {
+    if (access(c.c_str(), X_OK) == 0) return c;
+  }
+  return FindProgram("reelwright");
+}
+
+// The job folder's home: a fresh temporary folder, or the one asked for.
+std::string MakeJobDrive(const Options& o, bool& bTemporary) {
+  const std::string strKeep = Value(o, "--keep-job");
+  if (!strKeep.empty()) {
+    bTemporary = false;
+    mkdir(strKeep.c_str(), 0755);
+    return IsFolder(strKeep) ? Absolute(strKeep) : "";
+  }
+  // The pictures are many small files read once: a memory-backed folder
+  // ($XDG_RUNTIME_DIR, /dev/shm) writes them several times faster than a disk.
+  std::string strBase = "/tmp";
+  for (const char* pszVar : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
+    const char* p = std::getenv(pszVar);
+    if (p != nullptr && *p != '\0' && IsFolder(p) && access(p, W_OK) == 0) {
+      strBase = p;
+      break;
+    }
+    if (std::string(pszVar) == "XDG_RUNTIME_DIR" && IsFolder("/dev/shm") && access("/dev/shm", W_OK) == 0)
+      strBase = "/dev/shm";
+  }
+  const std::string strTemplate = strBase + "/photoloom-host.XXXXXX";
+  std::vector<char> buf(strTemplate.begin(), strTemplate.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) == nullptr) return "";
+  bTemporary = true;
+  return buf.data();
+}
+
+void RemoveTree(const std::string& strPath) {
+  std::error_code error;
+  std::filesystem::remove_all(strPath, error);
+  if (error) std::fprintf(stderr, "photoloom-host: could not remove %s: %s\n", strPath.c_str(), error.message().c_str());
+}
+
+int CommandLineFormat(const std::string& strName, bool& bOk) {
+  bOk = true;
+  if (strName == "vcd") return 0;
+  if (strName == "svcd") return 1;
+  if (strName == "dvd") return 2;
+  bOk = false;
+  return 0;
+}
+
+PrivateDisplay g_display;
+
+// Without a display, a private one; started early, so that it comes up while
+// the job is written.
+bool LaunchDisplay() {
+  const char* pszDisplay = std::getenv("DISPLAY");
+  if ((pszDisplay != nullptr && *pszDisplay != '\0') || g_display.Launched()) return true;
+  std::string strError;
+  if (!g_display.Launch(&strError)) {
+    std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Runs a session on the display.
+int RunWithDisplay(SessionSpec& spec) {
+  if (spec.strReelwright.empty()) {
+    std::fprintf(stderr, "photoloom-host: Reelwright not found (give --reelwright PATH)\n");
+    return kUsageError;
+  }
+  if (!LaunchDisplay()) return 1;
+  if (g_display.Launched()) {
+    std::string strError;
+    if (!g_display.WaitReady(&strError)) {
+      std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
+      return 1;
+    }
+    spec.bPrivateDisplay = true;
+  }
+  const int nCode = RunSession(spec, stdout, stderr);
+  g_display.Stop();
+  return nCode;
+}
+
+int RunExport(const Options& o, SessionSpec& spec) {
+  if (o.positional.size() != 1) {
+    std::fprintf(stderr, "photoloom-host: export takes one manifest\n");
+    return kUsageError;
+  }
+  Manifest manifest;
+  std::string strError;
+  if (!ReadManifestFile(o.positional[0], manifest, &strError)) {
+    std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
+    return kUsageError;
+  }
+  const std::string strOutput = Value(o, "--output");
+  if (!strOutput.empty()) {
+    const std::string strAbs = Absolute(strOutput);
+    if (!IsFolder(FolderOf(strAbs)) || IsFolder(strAbs) || strAbs.find_first_of("|\r\n") != std::string::npos ||
+        !FitsGbk(strAbs)) {
+      std::fprintf(stderr, "photoloom-host: --output: cannot write \"%s\"\n", strAbs.c_str());
+      return kUsageError;
+    }
+    manifest.strOutput = strAbs;
+  }
+  if (!spec.strReelwright.empty() && !LaunchDisplay()) return 1;
+  bool bTemporary = false;
+  const std::string strDrive = MakeJobDrive(o, bTemporary);
+  if (strDrive.empty()) {
+    std::fprintf(stderr, "photoloom-host: cannot make a job folder\n");
+    return 1;
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  JobFolderReport report;
+  if (!WriteJobFolder(manifest, strDrive, report, &strError)) {
+    std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
+    if (bTemporary) RemoveTree(strDrive);
+    return kUsageError;
+  }
+  const long long nJobMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  for (const std::string& w : report.warnings) std::fprintf(stderr, "photoloom-host: %s\n", w.c_str());
+  if (InterruptRequested()) {
+    std::fprintf(stderr, "export interrupted before it started\n");
+    if (bTemporary) RemoveTree(strDrive);
+    return 130;
+  }
+  std::string strLyrics;
+  if (manifest.lyrics)
+    strLyrics = ", lyrics read as " + std::string(EncodingName(report.lyricEncoding)) + ", " +
+                std::to_string(report.nPictures) + " lyric pictures";
+  std::printf("exporting %s (%s, %.1f s%s)\n", manifest.strOutput.c_str(), FormatName(manifest.format),
+              manifest.Length(), strLyrics.c_str());
+  if (std::getenv("PHOTOLOOM_HOST_TIMING") != nullptr) std::printf("job folder written in %lld ms\n", nJobMs);
+  std::fflush(stdout);
+  spec.args = {"all"};
+  spec.env.push_back("PLATFORM_DRIVE_C=" + strDrive);
+  spec.strOutput = manifest.strOutput;
+  spec.finish = FinishNote::kAllMode;
+  const int nCode = RunWithDisplay(spec);
+  if (bTemporary) RemoveTree(strDrive);
+  return nCode;
+}
+
+int RunNewOne(const Options& o, SessionSpec& spec) {
+  const std::string strOutput = Absolute(Value(o, "--output"));
+  const std::string strClip = Absolute(Value(o, "--clip"));
+  const std::string strBackground = Absolute(Value(o, "--background"));
+  if (Value(o, "--output").empty() || Value(o, "--clip").empty() || Value(o, "--background").empty()) {
+    std::fprintf(stderr, "photoloom-host: newone needs --background, --clip and --output\n");
+    return kUsageError;
+  }
+  for (const auto& [name, path] : {std::pair{"--clip", strClip}, std::pair{"--background", strBackground}}) {
+    if (!IsFile(path)) {
+      std::fprintf(stderr, "photoloom-host: %s: no such file \"%s\"\n", name, path.c_str());
+      return kUsageError;
+    }
+    // Reelwright takes both from the output's folder.
+    if (FolderOf(path) != FolderOf(strOutput)) {
+      std::fprintf(stderr, "photoloom-host: %s must lie in the output's folder %s\n", name,
+                   FolderOf(strOutput).c_str());
+      return kUsageError;
+    }
+    if (path.find('|') != std::string::npos) {
+      std::fprintf(stderr, "photoloom-host: %s: a name with '|' cannot be passed\n", name);
+      return kUsageError;
+    }
+  }
+  bool bFormatOk = false;
+  const int nFormat = CommandLineFormat(Value(o, "--format", "vcd"), bFormatOk);
+  int nEffect = 0;
+  if (!bFormatOk || !ReadInt(Value(o, "--effect", "0"), 0, 32767, nEffect)) {
+    std::fprintf(stderr, "photoloom-host: --format is vcd, svcd or dvd; --effect a number 0 to 32767\n");
+    return kUsageError;
+  }
+  spec.args = {"newone|" + NameOf(strBackground) + "|" + NameOf(strClip) + "|" + ToWindowsPathUtf8(strOutput) + "|" +
+               std::to_string(nFormat) + "|" + std::to_string(nEffect)};
+  spec.strOutput = strOutput;
+  spec.finish = FinishNote::kNone;
+  std::printf("exporting %s\n", strOutput.c_str());
+  std::fflush(stdout);
+  return RunWithDisplay(spec);
+}
+
+int RunPlain(const Options& o, SessionSpec& spec) {
+  const std::string strBase = Absolute(Value(o, "--base"));
+  int nClip = 0;
+  int nPicture = 0;
+  int nEffect = 0;
+  bool bFormatOk = false;
+  const int nFormat = CommandLineFormat(Value(o, "--format", "vcd"), bFormatOk);
+  if (Value(o, "--base").empty() || !ReadInt(Value(o, "--clip-no"), 0, 999999999, nClip) ||
+      !ReadInt(Value(o, "--picture-no"), 0, 999999999, nPicture) || !bFormatOk ||
+      !ReadInt(Value(o, "--effect", "0"), 0, 999, nEffect)) {
+    std::fprintf(stderr,
+                 "photoloom-host: plain needs --base DIR, --clip-no N and --picture-no N; --format is vcd, svcd "
+                 "or dvd; --effect a number 0 to 999\n");
+    return kUsageError;
+  }
+  for (const std::string& f : {strBase + "/buffer/" + std::to_string(nPicture) + ".bmp",
+                               strBase + "/buffer/DirectPic.bmp"}) {
+    if (!IsFile(f)) {
+      std::fprintf(stderr, "photoloom-host: --base: no such file \"%s\"\n", f.c_str());
+      return kUsageError;
+    }
+  }
+  mkdir((strBase + "/mpgbuffer").c_str(), 0755);
+  // The base folder becomes drive P:, so that Reelwright's output on the
+  // base's drive lands in it.
+  char flags[16];
+  std::snprintf(flags, sizeof flags, "01%03d", nEffect);
+  spec.args = {std::to_string(nClip) + "<" + std::to_string(nPicture) + ">0*" + std::to_string(nFormat) + "|" +
+               flags + "?P:"};
+  spec.env.push_back("PLATFORM_DRIVE_P=" + strBase);
+  spec.strOutput = strBase + "/mpgbuffer/" + std::to_string(nClip) + ".avi";
+  spec.finish = FinishNote::kPlain;
+  std::printf("exporting %s\n", spec.strOutput.c_str());
+  std::fflush(stdout);
+  return RunWithDisplay(spec);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string strError;
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (!ParseOptions(argc, argv, o, strError)) {
+    std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
+    PrintUsage(stderr);
+    return kUsageError;
+  }
+  SessionSpec spec;
+  spec.strReelwright = FindReelwright(o, argv[0]);
+  spec.bShowWindow = !o.bNoWindow;
+  spec.strNoteLog = Value(o, "--note-log");
+  if (o.strCommand != "export" && o.strCommand != "newone" && o.strCommand != "plain") {
+    std::fprintf(stderr, "photoloom-host: unknown command %s\n", o.strCommand.c_str());
+    PrintUsage(stderr);
+    return kUsageError;
+  }
+  InstallInterruptHandlers();
+  if (o.strCommand == "export") return RunExport(o, spec);
+  if (o.strCommand == "newone") return RunNewOne(o, spec);
+  return RunPlain(o, spec);
+}

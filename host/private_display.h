@@ -1,0 +1,37 @@
+// A private X server for a run without a display: Xvfb on a display number
+// it picks itself, named in DISPLAY for the host and the programs it starts,
+// ended when the run ends.
+#pragma once
+
+#include <string>
+
+#include "host/child_process.h"
+
+namespace host {
+
+class PrivateDisplay {
+ public:
+  PrivateDisplay() = default;
+  ~PrivateDisplay();
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+  // Starts Xvfb and sets DISPLAY. False with *pError when Xvfb is missing
+  // or gives no display within nTimeoutMs.
+  bool Start(std::string* pError, int nTimeoutMs = 15000) { return Launch(pError) && WaitReady(pError, nTimeoutMs); }
+  // The same in two steps, so that other work can go on while the server
+  // starts.
+  bool Launch(std::string* pError);
+  bool WaitReady(std::string* pError, int nTimeoutMs = 15000);
+  bool Launched() const { return m_nReadFd >= 0 || !m_strDisplay.empty(); }
+  // Ends the server (if it runs) and waits for it.
+  void Stop();
+  const std::string& Name() const { return m_strDisplay; }
+
+ private:
+  ChildProcess m_server;
+  std::string m_strDisplay;
+  int m_nReadFd = -1;  // where Xvfb writes its display number
+};
+
+}  // namespace host

@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# Lunadesk end to end on the display named by DISPLAY (CTest runs it under
+# scripts/with-xvfb.sh, a private Xvfb without a window manager), the clock
+# pinned by faketime, driven by xdotool, checked by screenshots:
+#   run_lunadesk_e2e.sh LUNADESK E2E_TOOL
+# 1. over 3 s with nothing done only the clock's rectangle changes;
+# 2. a click on a day changes the lunar lines and nothing else outside the
+#    month view and the clock;
+# 3. the month list, the year field (typed, then by its arrow) and the today
+#    button move the month view (the day clamped); each result is compared
+#    with Lunadesk started on that date;
+# 4. a drag in the top strip moves the window, a press in the panel does not;
+# 5. Esc, Enter and the close button end the program with status 0;
+# 6. the minimize button asks for the window to be iconified.
+# Exit 77 (skipped) when there is no display or a tool is missing.
+set -euo pipefail
+
+lunadesk=$1
+tool=$2
+if [ -z "${DISPLAY:-}" ]; then
+  echo "lunadesk e2e: no DISPLAY; skipped"
+  exit 77
+fi
+for t in xdotool xwd; do
+  if ! command -v "$t" >/dev/null 2>&1; then
+    echo "lunadesk e2e: $t is missing; skipped"
+    exit 77
+  fi
+done
+# libfaketime itself (the faketime command would stand between us and the
+# process we end).
+libfaketime=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1 || true)
+if [ -z "$libfaketime" ]; then
+  echo "lunadesk e2e: libfaketime is missing; skipped"
+  exit 77
+fi
+# Preloaded into a sanitizer build, libfaketime hangs the program's start.
+if grep -qa AddressSanitizer "$lunadesk"; then
+  echo "lunadesk e2e: libfaketime cannot run beside AddressSanitizer; skipped"
+  exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/lunadesk-e2e.XXXXXX")
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "lunadesk e2e: FAILED: $*" >&2
+  exit 1
+}
+
+title="新旧节气日历"
+# Where things are, in window pixels: the panel lies 25 pixels down.
+clock="400 270 500 300"
+view="261 39 489 189"
+lunar_lines="15 85 250 165"
+
+# Starts Lunadesk with its clock at the given time; sets pid and wid.
+start() {
+  LD_PRELOAD="$libfaketime" FAKETIME="@$1" "$lunadesk" &
+  pid=$!
+  wid=""
+  for _ in $(seq 1 200); do
+    wid=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.05
+  done
+  [ -n "$wid" ] || fail "no window titled $title"
+  settle
+}
+
+# Waits until two screenshots a moment apart agree outside the clock.
+settle() {
+  xwd -silent -id "$wid" > "$work/settle0.xwd"
+  for _ in $(seq 1 100); do
+    sleep 0.1
+    xwd -silent -id "$wid" > "$work/settle1.xwd"
+    if "$tool" same "$work/settle0.xwd" "$work/settle1.xwd" 0 0 500 270 0 0 400 300; then return 0; fi
+    mv "$work/settle1.xwd" "$work/settle0.xwd"
+  done
+  fail "the window never settled"
+}
+
+shot() { xwd -silent -id "$wid" > "$work/$1.xwd"; }
+
+# Ends the program with a key or a click; expects status 0.
+expect_exit_zero() {
+  local status=0
+  for _ in $(seq 1 200); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    fail "$1 did not end Lunadesk"
+  fi
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "$1 ended Lunadesk with status $status"
+}
+
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; settle; }
+
+# Pictures of the dates the interactions lead to.
+reference() {
+  start "$1 12:00:00"
+  shot "ref-$2"
+  xdotool mousemove --window "$wid" 250 150 key Escape
+  expect_exit_zero "Esc on the picture of $1"
+}
+reference "2020-06-30" june30
+reference "2021-06-30" june30-2021
+reference "2022-06-30" june30-2022
+reference "2020-05-23" may23
+
+matches() {
+  "$tool" same "$work/$1.xwd" "$work/ref-$2.xwd" $view $lunar_lines || fail "$3"
+}
+
+echo "== with nothing done, only the clock changes"
+start "2020-05-23 09:05:07"
+shot idle0
+sleep 3
+shot idle1
+read -r _ inside _ outside < <("$tool" diff "$work/idle0.xwd" "$work/idle1.xwd" $clock)
+[ "$inside" -gt 0 ] || fail "the clock did not run"
+[ "$outside" -eq 0 ] || fail "$outside pixels changed outside the clock"
+matches idle1 may23 "the first picture differs from the reference"
+
+echo "== a click on a day changes the lunar lines only"
+# 24 May 2020: row 4, column 0 of the grid (cells 32 x 20 from (1, 26)).
+click 277 155
+shot day24
+read -r _ inside _ outside < <("$tool" diff "$work/idle1.xwd" "$work/day24.xwd" $view $clock 15 85 250 97)
+[ "$outside" -eq 0 ] || fail "$outside pixels changed outside the view, the lunar line and the clock"
+"$tool" same "$work/idle1.xwd" "$work/day24.xwd" 15 85 250 97 && fail "the lunar line did not change"
+
+echo "== the month list clamps the day"
+# 31 May (row 5, column 0), then June from the dropped list.
+click 277 175
+click 120 49
+click 120 136
+shot june
+matches june june30 "June 30 expected after choosing June on May 31"
+
+echo "== the year field: two digits change nothing, four do"
+click 40 49
+xdotool key End BackSpace BackSpace BackSpace BackSpace type 20
+settle
+shot typed20
+matches typed20 june30 "two digits moved the month view"
+xdotool type 21
+settle
+shot typed2021
+matches typed2021 june30-2021 "2021-06-30 expected after typing 2021"
+# The up arrow: the upper half of the arrow area at the field's right end.
+click 76 43
+shot arrow
+matches arrow june30-2022 "2022-06-30 expected after the up arrow"
+
+echo "== the today button returns to today"
+click 436 225
+shot today
+matches today may23 "the today button did not return to 2020-05-23"
+
+echo "== a drag in the strip moves the window, one in the panel does not"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+x0=$X; y0=$Y
+xdotool mousemove --window "$wid" 200 150 mousedown 1 mousemove_relative --sync 30 20 mouseup 1
+settle
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+[ "$X,$Y" = "$x0,$y0" ] || fail "a drag in the panel moved the window to $X,$Y"
+xdotool mousemove --window "$wid" 100 10 mousedown 1
+xdotool mousemove_relative --sync 20 10
+xdotool mousemove_relative --sync 40 30 mouseup 1
+for _ in $(seq 1 100); do
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  [ "$X,$Y" != "$x0,$y0" ] && break
+  sleep 0.05
+done
+[ "$X,$Y" = "$((x0 + 60)),$((y0 + 40))" ] || fail "the strip drag left the window at $X,$Y, not $((x0 + 60)),$((y0 + 40))"
+
+echo "== Esc ends it"
+xdotool key Escape
+expect_exit_zero Esc
+
+echo "== Enter ends it"
+start "2020-05-23 09:05:07"
+xdotool key Return
+expect_exit_zero Enter
+
+echo "== the close button ends it"
+start "2020-05-23 09:05:07"
+xdotool mousemove --window "$wid" 487 12 click 1
+expect_exit_zero "the close button"
+
+echo "== the minimize button iconifies"
+start "2020-05-23 09:05:07"
+"$tool" watch-iconify "$wid" 10 > "$work/iconify" &
+watcher=$!
+for _ in $(seq 1 100); do
+  grep -q watching "$work/iconify" && break
+  sleep 0.05
+done
+xdotool mousemove --window "$wid" 457 12 click 1
+wait "$watcher" || fail "the minimize button did not ask for the window to be iconified"
+# Without a window manager nothing restores it: end it here.
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
+pid=""
+
+echo "lunadesk e2e: all passed"
