@@ -11,6 +11,7 @@ extern "C" {
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <mutex>
 
 namespace videoedit {
@@ -61,23 +62,91 @@ void ImagePlanes(mlt_image_format format, int width, int height, uint8_t* image,
   planes[2] = planes[1] + static_cast<size_t>(cw) * ch;
 }
 
+class ClipDecoder;
+
+// Decoders hold frames and threads: only the few used last stay open, the
+// others are closed and opened again when their clip comes back. A
+// timeline asks for its clips in order, so this costs little, and a
+// project with many video clips needs no more memory than one with a few.
+constexpr size_t kMaxOpenDecoders = 4;
+std::mutex g_openMutex;
+std::list<ClipDecoder*> g_open;  // most recently used first
+
 // The decoding state of one clip; frames of its producer are asked for in
 // timeline order, so decoding mostly runs straight on.
 class ClipDecoder {
  public:
   ~ClipDecoder() {
+    {
+      std::lock_guard<std::mutex> lock(g_openMutex);
+      g_open.remove(this);
+    }
+    CloseFile();
     sws_freeContext(m_sws);
-    av_frame_free(&m_current);
-    av_frame_free(&m_pending);
-    av_packet_free(&m_packet);
-    avcodec_free_context(&m_codec);
-    avformat_close_input(&m_format);
   }
 
+  // Reads what the clip is and checks that its pictures decode (a file
+  // that does not is refused now rather than rendered black); the file is
+  // opened again when its first picture is wanted.
   bool Open(mlt_profile profile, const std::string& path, std::string* error) {
     m_dFps = mlt_profile_fps(profile);
     m_nProfileWidth = profile->width;
     m_nProfileHeight = profile->height;
+    m_strPath = path;
+    const bool ok = OpenFile(error) && (DecodeNext() || Fail("cannot decode " + path, error));
+    if (ok) {
+      if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0) {
+        m_dDuration = static_cast<double>(m_format->duration) / AV_TIME_BASE;
+      } else {
+        const AVStream* stream = m_format->streams[m_nStream];
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+          m_dDuration = static_cast<double>(stream->duration) * m_timeBase;
+        }
+      }
+    }
+    CloseFile();
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    g_open.remove(this);
+    return ok;
+  }
+
+  double Duration() const { return m_dDuration; }
+  double Fps() const { return m_dFps; }
+  int ProfileWidth() const { return m_nProfileWidth; }
+  int ProfileHeight() const { return m_nProfileHeight; }
+
+  // The picture at `seconds` into the clip, converted into `image` laid
+  // out as MLT's `format` at width x height.
+  bool Render(double seconds, uint8_t* image, mlt_image_format format, int width, int height) {
+    CloseLeastRecentlyUsed();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_format == nullptr) {
+      if (!OpenFile(nullptr)) {
+        CloseFile();
+        return false;
+      }
+      if (seconds > 0.0) SeekTo(seconds);
+    }
+    if (!Advance(seconds)) return false;
+    AVFrame* frame = m_bHaveCurrent ? m_current : m_pending;
+    const AVPixelFormat target = PixelFormatOf(format);
+    m_sws = sws_getCachedContext(m_sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                 width, height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (m_sws == nullptr) return false;
+    uint8_t* planes[4] = {};
+    int strides[4] = {};
+    ImagePlanes(format, width, height, image, planes, strides);
+    return sws_scale(m_sws, frame->data, frame->linesize, 0, frame->height, planes, strides) == height;
+  }
+
+ private:
+  static bool Fail(const std::string& why, std::string* error) {
+    if (error != nullptr) *error = why;
+    return false;
+  }
+
+  bool OpenFile(std::string* error) {
+    const std::string& path = m_strPath;
     if (avformat_open_input(&m_format, path.c_str(), nullptr, nullptr) < 0) return Fail("cannot open " + path, error);
     if (avformat_find_stream_info(m_format, nullptr) < 0) return Fail("cannot read " + path, error);
     const AVCodec* decoder = nullptr;
@@ -101,43 +170,38 @@ class ClipDecoder {
     m_nStart = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     m_dHalfFrame = rate.num > 0 && rate.den > 0 ? 0.5 * av_q2d(av_inv_q(rate)) : 0.001;
-    // A file whose pictures do not decode is refused now rather than
-    // rendered black; its first frame is kept for the first position.
-    if (!DecodeNext()) return Fail("cannot decode " + path, error);
-    m_bHavePending = true;
-    if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0) {
-      m_dDuration = static_cast<double>(m_format->duration) / AV_TIME_BASE;
-    } else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-      m_dDuration = static_cast<double>(stream->duration) * m_timeBase;
-    }
+    m_bHaveCurrent = false;
+    m_bHavePending = false;
+    m_bDrained = false;
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    g_open.remove(this);
+    g_open.push_front(this);
     return true;
   }
 
-  double Duration() const { return m_dDuration; }
-  double Fps() const { return m_dFps; }
-  int ProfileWidth() const { return m_nProfileWidth; }
-  int ProfileHeight() const { return m_nProfileHeight; }
-
-  // The picture at `seconds` into the clip, converted into `image` laid
-  // out as MLT's `format` at width x height.
-  bool Render(double seconds, uint8_t* image, mlt_image_format format, int width, int height) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!Advance(seconds)) return false;
-    AVFrame* frame = m_bHaveCurrent ? m_current : m_pending;
-    const AVPixelFormat target = PixelFormatOf(format);
-    m_sws = sws_getCachedContext(m_sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                 width, height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (m_sws == nullptr) return false;
-    uint8_t* planes[4] = {};
-    int strides[4] = {};
-    ImagePlanes(format, width, height, image, planes, strides);
-    return sws_scale(m_sws, frame->data, frame->linesize, 0, frame->height, planes, strides) == height;
+  void CloseFile() {
+    av_frame_free(&m_current);
+    av_frame_free(&m_pending);
+    av_packet_free(&m_packet);
+    avcodec_free_context(&m_codec);
+    avformat_close_input(&m_format);
+    m_bHaveCurrent = false;
+    m_bHavePending = false;
   }
 
- private:
-  static bool Fail(const std::string& why, std::string* error) {
-    if (error != nullptr) *error = why;
-    return false;
+  // Marks this decoder used and closes those beyond the limit that are not
+  // busy. Never waits for another decoder while holding its own lock.
+  void CloseLeastRecentlyUsed() {
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    auto self = std::find(g_open.begin(), g_open.end(), this);
+    if (self != g_open.end()) g_open.splice(g_open.begin(), g_open, self);
+    while (g_open.size() > kMaxOpenDecoders) {
+      ClipDecoder* victim = g_open.back();
+      if (victim == this || !victim->m_mutex.try_lock()) break;
+      g_open.pop_back();
+      victim->CloseFile();
+      victim->m_mutex.unlock();
+    }
   }
 
   double SecondsOf(const AVFrame* frame) const {
@@ -203,6 +267,7 @@ class ClipDecoder {
   }
 
   std::mutex m_mutex;
+  std::string m_strPath;
   AVFormatContext* m_format = nullptr;
   AVCodecContext* m_codec = nullptr;
   AVPacket* m_packet = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "videoedit/mlt_runtime.h"
 #include "videoedit/tests/media_check.h"
@@ -85,6 +86,26 @@ TEST_F(VideoClipProducerTest, ConvertsAndScalesIntoTheFormatAsked) {
   // RGB: grey, video range opened up to full range.
   const int rgb = LumaAt(7, mlt_image_rgb, 352, 288);
   EXPECT_NEAR(rgb, std::lround((16 + 2 * 14 - 16) * 255.0 / 219.0), 2);
+}
+
+// More clips than stay open at once, used in turn: each one closed in
+// between opens again at the picture asked for.
+TEST_F(VideoClipProducerTest, ClipsUsedInTurnKeepTheirPlace) {
+  std::vector<mlt_producer> producers;
+  for (int i = 0; i < 6; ++i) {
+    std::string error;
+    producers.push_back(NewVideoClipProducer(m_profile, Fixture("ramp50.mkv"), &error));
+    ASSERT_NE(producers.back(), nullptr) << error;
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (size_t k = 0; k < producers.size(); ++k) {
+      m_producer = producers[k];
+      const int position = 7 * round + static_cast<int>(k);
+      EXPECT_EQ(SourceFrame(LumaAt(position)), 2 * position) << "clip " << k << " round " << round;
+    }
+  }
+  m_producer = nullptr;
+  for (mlt_producer p : producers) mlt_producer_close(p);
 }
 
 TEST_F(VideoClipProducerTest, FilesWithoutPicturesAreRefused) {
