@@ -41,11 +41,14 @@ bool CopySound(const void* sound, mlt_audio_format format, int samples, int chan
   out->resize(n);
   float* o = out->data();
   switch (format) {
-    case mlt_audio_f32le: std::memcpy(o, sound, n * sizeof(float)); return true;
+    case mlt_audio_f32le:
+      std::memcpy(o, sound, n * sizeof(float));
+      return true;
     case mlt_audio_float: {  // planar
       const float* in = static_cast<const float*>(sound);
       for (int c = 0; c < channels; ++c) {
-        for (int i = 0; i < samples; ++i) o[static_cast<size_t>(i) * channels + c] = in[static_cast<size_t>(c) * samples + i];
+        for (int i = 0; i < samples; ++i)
+          o[static_cast<size_t>(i) * channels + c] = in[static_cast<size_t>(c) * samples + i];
       }
       return true;
     }
@@ -54,7 +57,8 @@ bool CopySound(const void* sound, mlt_audio_format format, int samples, int chan
       for (size_t i = 0; i < n; ++i) o[i] = in[i] / 32768.0f;
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -118,8 +122,8 @@ bool ExportRun::Succeeded(std::string* error) const {
   if (!m_strError.empty()) {
     why = m_strError;
   } else if (m_nFramesDone.load() < Frames() || !m_bFinished) {
-    why = "rendering ended early, after " + std::to_string(m_nFramesDone.load()) + " of " +
-          std::to_string(Frames()) + " frames";
+    why = "rendering ended early, after " + std::to_string(m_nFramesDone.load()) + " of " + std::to_string(Frames()) +
+          " frames";
   } else if (stat(m_target.strPath.c_str(), &st) != 0 || st.st_size <= 0) {
     why = "no output file was written";
   }
@@ -202,9 +206,9 @@ bool ExportRun::RenderFrame(int64_t position, Slot* slot) {
     int channels = m_pEncoder->Channels();
     int samples = mlt_audio_calculate_frame_samples(static_cast<float>(Fps()), frequency, position);
     void* sound = nullptr;
-    if (mlt_frame_get_audio(frame, &sound, &soundFormat, &frequency, &channels, &samples) != 0 ||
-        sound == nullptr || channels != m_pEncoder->Channels() || frequency != m_pEncoder->SampleRate() ||
-        samples < 0 || !CopySound(sound, soundFormat, samples, channels, &slot->sound)) {
+    if (mlt_frame_get_audio(frame, &sound, &soundFormat, &frequency, &channels, &samples) != 0 || sound == nullptr ||
+        channels != m_pEncoder->Channels() || frequency != m_pEncoder->SampleRate() || samples < 0 ||
+        !CopySound(sound, soundFormat, samples, channels, &slot->sound)) {
       Fail("rendering the sound of frame " + std::to_string(position) + " failed");
       ok = false;
     }
@@ -213,15 +217,23 @@ bool ExportRun::RenderFrame(int64_t position, Slot* slot) {
   return ok;
 }
 
-bool ExportRun::ConvertPicture(const uint8_t* image, mlt_image_format format, int width, int height,
-                               AVFrame* picture) {
+bool ExportRun::ConvertPicture(const uint8_t* image, mlt_image_format format, int width, int height, AVFrame* picture) {
   AVPixelFormat source = AV_PIX_FMT_NONE;
   const uint8_t* planes[4] = {image, nullptr, nullptr, nullptr};
   int strides[4] = {};
   switch (format) {
-    case mlt_image_yuv422: source = AV_PIX_FMT_YUYV422; strides[0] = width * 2; break;
-    case mlt_image_rgb: source = AV_PIX_FMT_RGB24; strides[0] = width * 3; break;
-    case mlt_image_rgba: source = AV_PIX_FMT_RGBA; strides[0] = width * 4; break;
+    case mlt_image_yuv422:
+      source = AV_PIX_FMT_YUYV422;
+      strides[0] = width * 2;
+      break;
+    case mlt_image_rgb:
+      source = AV_PIX_FMT_RGB24;
+      strides[0] = width * 3;
+      break;
+    case mlt_image_rgba:
+      source = AV_PIX_FMT_RGBA;
+      strides[0] = width * 4;
+      break;
     case mlt_image_yuv420p: {
       const int cw = (width + 1) / 2;
       source = AV_PIX_FMT_YUV420P;
@@ -231,7 +243,8 @@ bool ExportRun::ConvertPicture(const uint8_t* image, mlt_image_format format, in
       strides[1] = strides[2] = cw;
       break;
     }
-    default: return false;
+    default:
+      return false;
   }
   m_pConverter = sws_getCachedContext(m_pConverter, width, height, source, m_target.nWidth, m_target.nHeight,
                                       AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);

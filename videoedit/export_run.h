@@ -33,9 +33,9 @@ namespace videoedit {
 struct ExportTarget {
   std::string strPath;  // UTF-8 file-system path
   const OutputEncoding* pEncoding = nullptr;
-  int nWidth = 0;       // encoded frame size
+  int nWidth = 0;  // encoded frame size
   int nHeight = 0;
-  int nSarNum = 1;      // pixel shape written into the file
+  int nSarNum = 1;  // pixel shape written into the file
   int nSarDen = 1;
 };
 
@@ -71,7 +71,7 @@ class ExportRun {
   struct Slot {
     AVFrame* pPicture = nullptr;
     std::vector<float> sound;  // interleaved stereo
-    bool bLast = false;          // nothing follows (the end, or a failure)
+    bool bLast = false;        // nothing follows (the end, or a failure)
   };
 
   void Render();

@@ -108,7 +108,8 @@ bool FrameEncoder::OpenVideo(const EncoderSettings& s) {
   }
   if ((m_format->oformat->flags & AVFMT_GLOBALHEADER) != 0) m_video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (e.bScanOffset) av_opt_set_int(m_video->priv_data, "scan_offset", 1, 0);
-  if (avcodec_open2(m_video, codec, nullptr) < 0) return Fail(std::string("the encoder ") + e.pszVideoCodec + " refused the settings");
+  if (avcodec_open2(m_video, codec, nullptr) < 0)
+    return Fail(std::string("the encoder ") + e.pszVideoCodec + " refused the settings");
   m_videoStream = avformat_new_stream(m_format, nullptr);
   if (m_videoStream == nullptr || avcodec_parameters_from_context(m_videoStream->codecpar, m_video) < 0) {
     return Fail("cannot add the video stream");
@@ -134,7 +135,8 @@ bool FrameEncoder::OpenAudio(const EncoderSettings& s) {
   m_audio->time_base = AVRational{1, e.nSampleRate};
   m_audio->thread_count = 1;
   if ((m_format->oformat->flags & AVFMT_GLOBALHEADER) != 0) m_audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (avcodec_open2(m_audio, codec, nullptr) < 0) return Fail(std::string("the encoder ") + e.pszAudioCodec + " refused the settings");
+  if (avcodec_open2(m_audio, codec, nullptr) < 0)
+    return Fail(std::string("the encoder ") + e.pszAudioCodec + " refused the settings");
   m_audioStream = avformat_new_stream(m_format, nullptr);
   if (m_audioStream == nullptr || avcodec_parameters_from_context(m_audioStream->codecpar, m_audio) < 0) {
     return Fail("cannot add the audio stream");

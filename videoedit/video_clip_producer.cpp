@@ -27,10 +27,14 @@ constexpr double kSeekAheadSeconds = 3.0;
 
 AVPixelFormat PixelFormatOf(mlt_image_format format) {
   switch (format) {
-    case mlt_image_yuv422: return AV_PIX_FMT_YUYV422;
-    case mlt_image_rgb: return AV_PIX_FMT_RGB24;
-    case mlt_image_rgba: return AV_PIX_FMT_RGBA;
-    default: return AV_PIX_FMT_YUV420P;
+    case mlt_image_yuv422:
+      return AV_PIX_FMT_YUYV422;
+    case mlt_image_rgb:
+      return AV_PIX_FMT_RGB24;
+    case mlt_image_rgba:
+      return AV_PIX_FMT_RGBA;
+    default:
+      return AV_PIX_FMT_YUV420P;
   }
 }
 
@@ -38,21 +42,31 @@ AVPixelFormat PixelFormatOf(mlt_image_format format) {
 // planes, chroma rounded up for odd sizes.
 int ImageSize(mlt_image_format format, int width, int height) {
   switch (format) {
-    case mlt_image_yuv422: return width * height * 2;
-    case mlt_image_rgb: return width * height * 3;
-    case mlt_image_rgba: return width * height * 4;
-    default: return width * height + 2 * ((width + 1) / 2) * ((height + 1) / 2);
+    case mlt_image_yuv422:
+      return width * height * 2;
+    case mlt_image_rgb:
+      return width * height * 3;
+    case mlt_image_rgba:
+      return width * height * 4;
+    default:
+      return width * height + 2 * ((width + 1) / 2) * ((height + 1) / 2);
   }
 }
 
-void ImagePlanes(mlt_image_format format, int width, int height, uint8_t* image, uint8_t* planes[4],
-                 int strides[4]) {
+void ImagePlanes(mlt_image_format format, int width, int height, uint8_t* image, uint8_t* planes[4], int strides[4]) {
   planes[0] = image;
   switch (format) {
-    case mlt_image_yuv422: strides[0] = width * 2; return;
-    case mlt_image_rgb: strides[0] = width * 3; return;
-    case mlt_image_rgba: strides[0] = width * 4; return;
-    default: break;
+    case mlt_image_yuv422:
+      strides[0] = width * 2;
+      return;
+    case mlt_image_rgb:
+      strides[0] = width * 3;
+      return;
+    case mlt_image_rgba:
+      strides[0] = width * 4;
+      return;
+    default:
+      break;
   }
   const int cw = (width + 1) / 2;
   const int ch = (height + 1) / 2;
@@ -130,8 +144,8 @@ class ClipDecoder {
     if (!Advance(seconds)) return false;
     AVFrame* frame = m_bHaveCurrent ? m_current : m_pending;
     const AVPixelFormat target = PixelFormatOf(format);
-    m_sws = sws_getCachedContext(m_sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                 width, height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    m_sws = sws_getCachedContext(m_sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
+                                 height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (m_sws == nullptr) return false;
     uint8_t* planes[4] = {};
     int strides[4] = {};
@@ -319,8 +333,7 @@ int GetImage(mlt_frame frame, uint8_t** buffer, mlt_image_format* format, int* w
 
 // A video clip's frames carry silence of whatever shape is asked for: the
 // mixing and the encoder then always get complete sound.
-int GetAudio(mlt_frame frame, void** buffer, mlt_audio_format* format, int* frequency, int* channels,
-             int* samples) {
+int GetAudio(mlt_frame frame, void** buffer, mlt_audio_format* format, int* frequency, int* channels, int* samples) {
   const ClipDecoder* decoder = static_cast<const ClipDecoder*>(mlt_frame_pop_audio(frame));
   if (*format == mlt_audio_none) *format = mlt_audio_s16;
   if (*frequency <= 0) *frequency = 48000;

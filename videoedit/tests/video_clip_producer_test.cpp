@@ -44,8 +44,8 @@ class VideoClipProducerTest : public ::testing::Test {
     int h = height;
     mlt_image_format got = format;
     int luma = -1;
-    if (mlt_frame_get_image(frame, &image, &got, &w, &h, 0) == 0 && image != nullptr && got == format &&
-        w == width && h == height) {
+    if (mlt_frame_get_image(frame, &image, &got, &w, &h, 0) == 0 && image != nullptr && got == format && w == width &&
+        h == height) {
       const size_t centre = static_cast<size_t>(h / 2) * w + w / 2;
       luma = format == mlt_image_yuv422 ? image[centre * 2] : image[centre];
     }
