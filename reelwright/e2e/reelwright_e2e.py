@@ -173,7 +173,7 @@ def scenario_all(media):
     check(abs(info.get("duration", 0) - 2.0) < 0.15, "all: 2 s long")
     check(os.listdir(os.path.join(r.c, "out")) == ["job.mpg"], "all: nothing else in the output folder")
     # Picture 0 from 0.5 s (frame 13), 1 from 0.58 s, 2 from 1.2 s, at row 258.
-    for n, want in ((5, None), (13, "red"), (20, "green"), (40, "white")):
+    for n, want in ((5, "blue"), (13, "red"), (20, "green"), (40, "white")):
         px = frame_rgb(out, n, 352, 288)
         if check(px is not None, "all: frame %d" % n):
             check(colour(px(10, 268)) == want, "all: frame %d shows %s, not %s" % (n, want, colour(px(10, 268))))
