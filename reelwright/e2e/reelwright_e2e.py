@@ -285,6 +285,18 @@ def scenario_missing_job(media):
     r.close()
 
 
+def scenario_signal_at_the_message(media):
+    r = Run("SIGTERM while a refused job's message is shown")
+    r.start("all")
+    found = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--name", "^reelwright$"],
+                           capture_output=True, text=True, env=r.env).stdout.split()
+    if check(found != [], "SIGTERM at the message: the message box is shown"):
+        r.proc.send_signal(signal.SIGTERM)
+    code = r.finish()
+    check(code == 128 + signal.SIGTERM, "SIGTERM at the message: exit status %s" % code)
+    r.close()
+
+
 def scenario_failures(media):
     r = Run("unreadable media and an unwritable output: failures leave nothing")
     os.makedirs(os.path.join(r.c, "out"))
@@ -313,7 +325,7 @@ def main():
         make_media(media)
         only = os.environ.get("REELWRIGHT_E2E_ONLY")
         for scenario in (scenario_all, scenario_newone, scenario_plain, scenario_exit_request, scenario_signal,
-                         scenario_missing_job, scenario_failures):
+                         scenario_missing_job, scenario_signal_at_the_message, scenario_failures):
             if only and only not in scenario.__name__:
                 continue
             scenario(media)
