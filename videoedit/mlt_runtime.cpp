@@ -1,5 +1,9 @@
 #include "videoedit/mlt_runtime.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <dlfcn.h>
 #include <framework/mlt.h>
 #include <unistd.h>
@@ -116,6 +120,8 @@ bool Start() {
     if (handle != nullptr) dlclose(handle);
   }
   const bool ok = mlt_factory_init(g_strFolder.c_str()) != nullptr;
+  // The component's own decoding and encoding call FFmpeg directly.
+  av_log_set_level(std::getenv("VIDEOEDIT_MLT_LOG") != nullptr ? AV_LOG_VERBOSE : AV_LOG_QUIET);
   // The modules are loaded now; only the wipe maps stay, until the process
   // ends.
   for (const char* module : kModules) unlink((g_strFolder + "/" + module).c_str());
