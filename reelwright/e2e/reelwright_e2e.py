@@ -172,11 +172,13 @@ def scenario_all(media):
     check(info.get("audio.codec_name") == "mp2", "all: MP2 sound")
     check(abs(info.get("duration", 0) - 2.0) < 0.15, "all: 2 s long")
     check(os.listdir(os.path.join(r.c, "out")) == ["job.mpg"], "all: nothing else in the output folder")
-    # Picture 0 from 0.5 s (frame 13), 1 from 0.58 s, 2 from 1.2 s, at row 258.
-    for n, want in ((5, None), (13, "red"), (20, "green"), (40, "white")):
+    # Picture 0 from 0.5 s (frame 13), 1 from 0.58 s, 2 from 1.2 s, at row 258;
+    # before 0.5 s only the video (blue, or black where its shape leaves bars).
+    for n, want in ((5, ("blue", None)), (13, ("red",)), (20, ("green",)), (40, ("white",))):
         px = frame_rgb(out, n, 352, 288)
         if check(px is not None, "all: frame %d" % n):
-            check(colour(px(10, 268)) == want, "all: frame %d shows %s, not %s" % (n, want, colour(px(10, 268))))
+            got = colour(px(20, 268))
+            check(got in want, "all: frame %d shows %s, not %s" % (n, got, want))
             check(colour(px(30, 250)) == "blue", "all: frame %d above the row is the video" % n)
             check(colour(px(60, 268)) == "blue", "all: frame %d right of the picture is the video" % n)
     r.close()
