@@ -1,6 +1,5 @@
 #include "reelwright/reelwright_app.h"
 
-#include "platform/controls/message_box.h"
 #include "reelwright/exit_signals.h"
 #include "reelwright/reelwright_dlg.h"
 #include "videoedit/video_edit_ids.h"
@@ -40,7 +39,5 @@ int CReelwrightApp::ExitInstance() {
 }
 
 void StopReelwrightOnSignal(int) {
-  // A refused job's message box waits for its button: close it too.
-  if (HWND hBox = controls::CurrentMessageBox()) EndDialog(hBox, IDOK);
   if (CReelwrightDlg* pDlg = CReelwrightDlg::Current()) pDlg->OnExitRequest(0, 0);
 }

@@ -21,6 +21,6 @@ class CReelwrightApp : public CWinApp {
   DECLARE_MESSAGE_MAP()
 };
 
-// Ends the running job as the host's exit request does (the dialog running
-// now, and a message box it shows); for termination signals.
+// Ends the running job as the host's exit request does; for termination
+// signals.
 void StopReelwrightOnSignal(int nSignal);

@@ -243,6 +243,13 @@ LRESULT CReelwrightDlg::OnExitRequest(WPARAM, LPARAM) {
   m_videoEdit.StopExport();
   if (m_eOutcome != Outcome::kRefused) m_eOutcome = Outcome::kStopped;
   SendToHostMain(kStoppedCode, 0);
+  // A refused job's message box (or the About box) would keep the program
+  // waiting for a button after the request: the other dialogs of this
+  // thread close with this one (EndDialog leaves other windows alone).
+  const DWORD nThread = ::GetCurrentThreadId();
+  for (HWND h = ::GetTopWindow(nullptr); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    if (h != m_hWnd && ::GetWindowThreadProcessId(h, nullptr) == nThread) ::EndDialog(h, IDOK);
+  }
   Close();
   return 0;
 }

@@ -172,11 +172,13 @@ def scenario_all(media):
     check(info.get("audio.codec_name") == "mp2", "all: MP2 sound")
     check(abs(info.get("duration", 0) - 2.0) < 0.15, "all: 2 s long")
     check(os.listdir(os.path.join(r.c, "out")) == ["job.mpg"], "all: nothing else in the output folder")
-    # Picture 0 from 0.5 s (frame 13), 1 from 0.58 s, 2 from 1.2 s, at row 258.
-    for n, want in ((5, "blue"), (13, "red"), (20, "green"), (40, "white")):
+    # Picture 0 from 0.5 s (frame 13), 1 from 0.58 s, 2 from 1.2 s, at row 258;
+    # before 0.5 s only the video, which fills the frame.
+    for n, want in ((5, ("blue",)), (13, ("red",)), (20, ("green",)), (40, ("white",))):
         px = frame_rgb(out, n, 352, 288)
         if check(px is not None, "all: frame %d" % n):
-            check(colour(px(10, 268)) == want, "all: frame %d shows %s, not %s" % (n, want, colour(px(10, 268))))
+            got = colour(px(20, 268))
+            check(got in want, "all: frame %d shows %s, not %s" % (n, got, want))
             check(colour(px(30, 250)) == "blue", "all: frame %d above the row is the video" % n)
             check(colour(px(60, 268)) == "blue", "all: frame %d right of the picture is the video" % n)
     r.close()
@@ -285,6 +287,18 @@ def scenario_missing_job(media):
     r.close()
 
 
+def scenario_signal_at_the_message(media):
+    r = Run("SIGTERM while a refused job's message is shown")
+    r.start("all")
+    found = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--name", "^reelwright$"],
+                           capture_output=True, text=True, env=r.env).stdout.split()
+    if check(found != [], "SIGTERM at the message: the message box is shown"):
+        r.proc.send_signal(signal.SIGTERM)
+    code = r.finish()
+    check(code == 128 + signal.SIGTERM, "SIGTERM at the message: exit status %s" % code)
+    r.close()
+
+
 def scenario_failures(media):
     r = Run("unreadable media and an unwritable output: failures leave nothing")
     os.makedirs(os.path.join(r.c, "out"))
@@ -313,7 +327,7 @@ def main():
         make_media(media)
         only = os.environ.get("REELWRIGHT_E2E_ONLY")
         for scenario in (scenario_all, scenario_newone, scenario_plain, scenario_exit_request, scenario_signal,
-                         scenario_missing_job, scenario_failures):
+                         scenario_missing_job, scenario_signal_at_the_message, scenario_failures):
             if only and only not in scenario.__name__:
                 continue
             scenario(media)

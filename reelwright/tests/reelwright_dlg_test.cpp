@@ -204,6 +204,18 @@ TEST_F(DialogTest, AMissingJobFileShowsTheMessageHiddenAndCloses) {
   EXPECT_TRUE(m_pHost->m_notes.empty());
 }
 
+// The exit request while a refused job's message box waits closes the box
+// with the dialog.
+TEST_F(DialogTest, TheExitRequestAlsoClosesTheMessageBox) {
+  Run(" all", {[this] {
+        ASSERT_NE(controls::CurrentMessageBox(), nullptr);
+        PostMessageA(m_pDlg->GetSafeHwnd(), RegisterWindowMessageA(kControlExitMessage), 0, 0);
+      }});
+  EXPECT_EQ(controls::CurrentMessageBox(), nullptr);
+  EXPECT_EQ(m_pDlg->GetOutcome(), Outcome::kRefused);
+  EXPECT_THAT(m_pHost->m_notes, ElementsAre(HostNote{"main", 100, 0}));
+}
+
 TEST_F(DialogTest, ModeNewOnePutsTheClipAndTellsTheHostNothing) {
   Run(" newone|bg.avi|clip.avi|D:\\clips\\out.avi|2|3",
       {Hidden(), [this] {
