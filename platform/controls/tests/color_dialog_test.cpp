@@ -251,6 +251,7 @@ TEST_F(ColorDialogTest, TheFieldAndTheBarPickHueSaturationAndLuminance) {
 TEST_F(ColorDialogTest, TheDefineButtonOpensTheRightHalfUnlessPrevented) {
   Run({[&] {
          EXPECT_EQ(ClientWidth(), kColorDialogNarrowWidth);
+         EXPECT_TRUE(headless::WritePng(Dialog(), PngPath("color_dialog_narrow.png").c_str()));
          ClickItem(kColorDefineCustom);
        },
        [&] {
