@@ -2,6 +2,7 @@
 
 #include "calendar_engine/gregorian.h"
 #include "lunadesk/resources/resource.h"
+#include "platform/afx/afx_color_dialog.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ BEGIN_MESSAGE_MAP(CMonthView, CWnd)
   ON_WM_LBUTTONDOWN()
   ON_WM_CONTEXTMENU()
   ON_WM_CREATE()
+  ON_COMMAND(ID_TITLE_BKCOLOR, &CMonthView::OnTitleBkColor)
+  ON_COMMAND(ID_TITLE_TEXTCOLOR, &CMonthView::OnTitleTextColor)
+  ON_COMMAND(ID_DATE_TEXTCOLOR, &CMonthView::OnDateTextColor)
+  ON_COMMAND(ID_SELECTION_COLOR, &CMonthView::OnSelectionColor)
 END_MESSAGE_MAP()
 
 CMonthView::CMonthView()
@@ -194,4 +199,22 @@ void CMonthView::OnContextMenu(CWnd* /*pWnd*/, CPoint point) {
   // The right button may choose an entry too. A menu asked for from the
   // keyboard carries (-1, -1) and opens at the screen's top left.
   m_menuColors.TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
+}
+
+void CMonthView::OnTitleBkColor() { ChooseColor(&m_crTitleBk); }
+
+void CMonthView::OnTitleTextColor() { ChooseColor(&m_crTitleText); }
+
+void CMonthView::OnDateTextColor() { ChooseColor(&m_crDateText); }
+
+void CMonthView::OnSelectionColor() { ChooseColor(&m_crSelBk); }
+
+void CMonthView::ChooseColor(COLORREF* pcrColor) {
+  // The chooser's custom colours are the process's own: they last for the
+  // run, as the colours do.
+  CColorDialog dlg(*pcrColor, CC_ANYCOLOR, this);
+  if (dlg.DoModal() != IDOK) return;
+  *pcrColor = dlg.GetColor();
+  Invalidate(FALSE);
+  UpdateWindow();
 }

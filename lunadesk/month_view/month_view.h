@@ -3,7 +3,9 @@
 // picture of its lunar day (or, on the first day of a lunar month, of the
 // lunar month). The selected day is drawn highlighted; a click on another
 // day selects it and tells the parent with WM_MONTHVIEW_DAYSELECTED. The
-// view draws with its parent's font (WM_GETFONT).
+// view draws with its parent's font (WM_GETFONT). The context menu's four
+// entries open the colour chooser for the title bar, the weekday names, the
+// day numbers and the selected cell; a colour chosen lasts for the run.
 #pragma once
 
 #include "lunadesk/month_view/month_layout.h"
@@ -43,6 +45,10 @@ class CMonthView : public CWnd {
   afx_msg void OnPaint();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+  afx_msg void OnTitleBkColor();
+  afx_msg void OnTitleTextColor();
+  afx_msg void OnDateTextColor();
+  afx_msg void OnSelectionColor();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -50,6 +56,9 @@ class CMonthView : public CWnd {
 
   void DrawTitle(CDC* pDC);
   void DrawDays(CDC* pDC);
+  // Opens the colour chooser on *pcrColor; OK stores the choice and
+  // repaints at once.
+  void ChooseColor(COLORREF* pcrColor);
 
   WORD m_wYear;
   WORD m_wMonth;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "lunadesk/resources/resource.h"
+#include "platform/controls/color_dialog.h"
+#include "platform/controls/color_swatches.h"
 #include "platform/controls/menu.h"
 #include "platform/testing/headless_test_api.h"
 
@@ -25,6 +27,7 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kTitleGreen = RGB(102, 153, 51);
 constexpr COLORREF kSelGreen = RGB(102, 153, 53);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
+constexpr const char* kChooserCaption = "\xd1\xd5\xc9\xab";  // 颜色
 
 // Where the panel puts the month view, and its id there.
 constexpr int kViewLeft = 261;
@@ -101,7 +104,8 @@ class MonthViewTest : public ::testing::Test {
 
   // The view's pixels of a day's label against the label picture itself:
   // black strokes on white, or white strokes on the fill when selected.
-  ::testing::AssertionResult LabelShows(int nRow, int nColumn, int nIndex, bool bSelected) const {
+  ::testing::AssertionResult LabelShows(int nRow, int nColumn, int nIndex, bool bSelected,
+                                        COLORREF crFill = kSelGreen) const {
     CBitmap bitmap;
     if (!bitmap.LoadBitmap(IDB_LUNARDAY1 + nIndex)) return ::testing::AssertionFailure() << "no label " << nIndex;
     CDC memDC;
@@ -112,7 +116,7 @@ class MonthViewTest : public ::testing::Test {
     for (int y = 0; y < kLunarLabelHeight && result; ++y) {
       for (int x = 0; x < kLunarLabelWidth && result; ++x) {
         const bool bStroke = memDC.GetPixel(x, y) == kBlack;
-        const COLORREF want = bStroke ? (bSelected ? kWhite : kBlack) : (bSelected ? kSelGreen : kWhite);
+        const COLORREF want = bStroke ? (bSelected ? kWhite : kBlack) : (bSelected ? crFill : kWhite);
         const COLORREF got = Pixel(origin.x + x, origin.y + y);
         if (got != want) {
           result = ::testing::AssertionFailure() << "label " << nIndex << " pixel (" << x << ", " << y << ") is 0x"
@@ -194,13 +198,14 @@ struct MenuProbe {
   RECT rcFirstItem{};
 };
 
-TEST_F(MonthViewTest, ContextMenuOpensAtThePointAndAChoiceChangesNothing) {
+TEST_F(MonthViewTest, ContextMenuOpensAtThePointAndAChoiceOpensTheChooser) {
   Make(2020, 5, 23);
   const COLORREF crTitle = Pixel(2, 2);
   const POINT pt = headless::ClientToScreenPoint(m_pView->m_hWnd, 100, 60);
   MenuProbe probe;
   const HWND hView = m_pView->m_hWnd;
   const HMENU hMenu = CMonthViewTestAccess::Menu(*m_pView).GetSafeHmenu();
+  HWND hChooser = nullptr;
   headless::WhenIdle([&] {
     const HWND hPopup = controls::TrackedMenuWindow();
     probe.bShown = hPopup != nullptr;
@@ -211,6 +216,11 @@ TEST_F(MonthViewTest, ContextMenuOpensAtThePointAndAChoiceChangesNothing) {
     headless::Click((probe.rcFirstItem.left + probe.rcFirstItem.right) / 2,
                     (probe.rcFirstItem.top + probe.rcFirstItem.bottom) / 2);
   });
+  // "标题背景色..." opens the chooser; Esc leaves it.
+  headless::WhenIdle([&] {
+    hChooser = headless::FindWindowByTitle(kChooserCaption);
+    headless::KeyPress(VK_ESCAPE);
+  });
   // The right button's release asks for the context menu.
   headless::Click(pt.x, pt.y, headless::Button::kRight);
   headless::RunUntilIdle();
@@ -219,8 +229,10 @@ TEST_F(MonthViewTest, ContextMenuOpensAtThePointAndAChoiceChangesNothing) {
   EXPECT_EQ(probe.rcPopup.left, pt.x);
   EXPECT_EQ(probe.rcPopup.top, pt.y);
   EXPECT_EQ(controls::TrackedMenuWindow(), nullptr);
-  // "标题背景色..." was chosen: the view has no handler for it, so the
-  // colours, the date and the parent's messages stay as they were.
+  EXPECT_NE(hChooser, nullptr);
+  EXPECT_FALSE(::IsWindow(hChooser));
+  // Cancelled: the colours, the date and the parent's messages stay as
+  // they were.
   Repaint();
   EXPECT_EQ(Pixel(2, 2), crTitle);
   WORD year = 0, month = 0, day = 0;
@@ -486,6 +498,108 @@ TEST_F(MonthViewTest, StartsOnTheLocalDateOrTheNearestSupportedOne) {
     EXPECT_EQ(month, c.wMonth) << c.nYear;
     EXPECT_EQ(day, c.wDay) << c.nYear;
   }
+}
+
+// Each colour entry opens the chooser on the colour it edits; OK applies the
+// colour picked and the view shows it at once. The labels keep their
+// strokes whatever the colours.
+TEST_F(MonthViewTest, ColourCommandsOpenTheChooserAndApplyTheColourAtOnce) {
+  constexpr COLORREF kRed = RGB(255, 0, 0);
+  constexpr COLORREF kBlue = RGB(0, 0, 255);
+  struct Case {
+    UINT nId;
+    int nInitialChoice;  // the basic colour chosen on opening, -1 for none
+    int nPick;
+    COLORREF crPicked;
+  };
+  const Case cases[] = {
+      {ID_TITLE_BKCOLOR, -1, 28, kBlue},
+      {ID_TITLE_TEXTCOLOR, 9, 8, kRed},
+      {ID_DATE_TEXTCOLOR, 40, 28, kBlue},
+      {ID_SELECTION_COLOR, -1, 8, kRed},
+  };
+  for (const Case& c : cases) {
+    Make(2020, 5, 23);
+    int nInitialChoice = -2;
+    HWND hOwner = nullptr;
+    headless::WhenIdle([&] {
+      HWND hChooser = headless::FindWindowByTitle(kChooserCaption);
+      ASSERT_NE(hChooser, nullptr);
+      hOwner = ::GetWindow(hChooser, GW_OWNER);
+      HWND hBasic = ::GetDlgItem(hChooser, controls::kColorBasicSwatches);
+      nInitialChoice = controls::GetSwatchSelection(hBasic);
+      const RECT rc = controls::SwatchCellRect(hBasic, c.nPick);
+      headless::Click(hBasic, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    });
+    headless::WhenIdle([] {
+      headless::Click(::GetDlgItem(headless::FindWindowByTitle(kChooserCaption), IDOK), 5, 5);
+    });
+    m_pView->SendMessage(WM_COMMAND, c.nId, 0);
+    EXPECT_EQ(hOwner, m_pPanel->m_hWnd) << c.nId;
+    EXPECT_EQ(nInitialChoice, c.nInitialChoice) << c.nId;
+
+    // No repaint asked for: the view repainted when the chooser closed.
+    const MonthGrid grid = MakeMonthGrid(2020, 5);
+    const RECT selected = MonthCellRect(grid.RowOf(23), grid.ColumnOf(23));
+    const RECT inside = {selected.left + 1, selected.top + 1, selected.right - 1, selected.bottom - 1};
+    const POINT number = DayNumberOrigin(grid.RowOf(2), grid.ColumnOf(2));
+    const RECT numberBox = {number.x, number.y, number.x + 16, number.y + 16};
+    const POINT label = LunarLabelOrigin(grid.RowOf(2), grid.ColumnOf(2));
+    const RECT labelBox = {label.x, label.y, label.x + kLunarLabelWidth, label.y + kLunarLabelHeight};
+    switch (c.nId) {
+      case ID_TITLE_BKCOLOR:
+        EXPECT_EQ(Pixel(2, 2), kBlue);
+        EXPECT_GT(Count(kMonthTitleRect, kYellow), 0);
+        break;
+      case ID_TITLE_TEXTCOLOR:
+        EXPECT_EQ(Pixel(2, 2), kTitleGreen);
+        EXPECT_GT(Count(kMonthTitleRect, kRed), 0);
+        EXPECT_EQ(Count(kMonthTitleRect, kYellow), 0);
+        break;
+      case ID_DATE_TEXTCOLOR:
+        EXPECT_GT(Count(numberBox, kBlue), 4);
+        EXPECT_EQ(Count(numberBox, kBlue) + Count(numberBox, kWhite), Area(numberBox));
+        break;
+      default:
+        EXPECT_GT(Count(inside, kRed), 300);
+        EXPECT_EQ(Count(inside, kRed) + Count(inside, kWhite), Area(inside));
+        EXPECT_TRUE(LabelShows(grid.RowOf(23), grid.ColumnOf(23), 29 + 4, true, kRed));
+        break;
+    }
+    EXPECT_EQ(Count(labelBox, kBlack) + Count(labelBox, kWhite), Area(labelBox)) << c.nId;
+    EXPECT_GT(Count(labelBox, kBlack), 4) << c.nId;
+
+    // The colour stays for later paints.
+    Repaint();
+    if (c.nId == ID_TITLE_BKCOLOR) {
+      EXPECT_EQ(Pixel(2, 2), kBlue);
+    }
+    if (c.nId == ID_SELECTION_COLOR) {
+      EXPECT_GT(Count(inside, kRed), 300);
+    }
+    m_pView.reset();
+    m_pPanel.reset();
+    headless::Reset();
+    headless::Start();
+  }
+}
+
+TEST_F(MonthViewTest, CancellingTheChooserChangesNothing) {
+  Make(2020, 5, 23);
+  const MonthGrid grid = MakeMonthGrid(2020, 5);
+  const RECT selected = MonthCellRect(grid.RowOf(23), grid.ColumnOf(23));
+  const int nGreen = Count(selected, kSelGreen);
+  headless::WhenIdle([] {
+    HWND hBasic = ::GetDlgItem(headless::FindWindowByTitle(kChooserCaption), controls::kColorBasicSwatches);
+    const RECT rc = controls::SwatchCellRect(hBasic, 8);
+    headless::Click(hBasic, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  });
+  headless::WhenIdle([] { headless::KeyPress(VK_ESCAPE); });
+  m_pView->SendMessage(WM_COMMAND, ID_SELECTION_COLOR, 0);
+  EXPECT_EQ(headless::FindWindowByTitle(kChooserCaption), nullptr);
+  Repaint();
+  EXPECT_EQ(Count(selected, kSelGreen), nGreen);
+  EXPECT_GT(nGreen, 300);
 }
 
 TEST_F(MonthViewTest, PictureOfAMonth) {
