@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -109,6 +111,12 @@ void Install(Registry& r, std::unique_ptr<Driver> p) {
   SetScreenSize(size.cx, size.cy);
 }
 
+bool IsRegistered(Registry& r, const char* pszName) {
+  for (auto& [strName, pfn] : r.m_aFactories)
+    if (strName == pszName) return true;
+  return false;
+}
+
 }  // namespace
 
 bool RegisterDriver(const char* pszName, DriverFactory pfnFactory) {
@@ -118,23 +126,38 @@ bool RegisterDriver(const char* pszName, DriverFactory pfnFactory) {
   return true;
 }
 
+// The headless driver runs only when asked for or when no display is named:
+// a windowed program that silently ran invisible over a broken connection
+// would leave its user with nothing on the screen and no error.
 Driver& GetDriver() {
   if (Driver* p = g_pCurrent.load(std::memory_order_acquire)) return *p;
   Registry& r = TheRegistry();
-  std::lock_guard<std::mutex> lock(r.m_mutex);
-  if (r.m_pCurrent) return *r.m_pCurrent;
-  std::unique_ptr<Driver> p;
-  const char* pszWanted = std::getenv("PLATFORM_DRIVER");
-  if (pszWanted != nullptr && pszWanted[0] != '\0') p = Make(r, pszWanted);
-  if (!p) {
+  std::string strError;
+  {
+    std::lock_guard<std::mutex> lock(r.m_mutex);
+    if (r.m_pCurrent) return *r.m_pCurrent;
+    std::unique_ptr<Driver> p;
+    const char* pszWanted = std::getenv("PLATFORM_DRIVER");
     const char* pszDisplay = std::getenv("DISPLAY");
-    if (pszDisplay != nullptr && pszDisplay[0] != '\0' && (pszWanted == nullptr || pszWanted[0] == '\0'))
+    const bool bDisplayNamed = pszDisplay != nullptr && pszDisplay[0] != '\0';
+    if (pszWanted != nullptr && pszWanted[0] != '\0') {
+      p = Make(r, pszWanted);
+      if (!p && !IsRegistered(r, pszWanted))
+        strError = std::string("no display driver named \"") + pszWanted + "\"";
+    } else if (bDisplayNamed && IsRegistered(r, "x11")) {
       p = Make(r, "x11");
+    } else {
+      p = Make(r, "headless");
+      if (!p) p = std::make_unique<NullDriver>();
+    }
+    if (p) {
+      Install(r, std::move(p));
+      return *r.m_pCurrent;
+    }
+    if (strError.empty()) strError = std::string("cannot open display \"") + (bDisplayNamed ? pszDisplay : "") + "\"";
   }
-  if (!p) p = Make(r, "headless");
-  if (!p) p = std::make_unique<NullDriver>();
-  Install(r, std::move(p));
-  return *r.m_pCurrent;
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, strError.c_str());
+  std::exit(EXIT_FAILURE);
 }
 
 void SetDriver(std::unique_ptr<Driver> pDriver) {

@@ -10,7 +10,9 @@
 // event for the user-interface thread and may be called from any thread.
 //
 // PLATFORM_DRIVER=headless|x11 picks the driver at first use; by default x11
-// when DISPLAY is set and an x11 driver is linked in, else headless.
+// when DISPLAY is set and an x11 driver is linked in, else headless. A driver
+// that cannot start (a display that does not answer) ends the program with
+// one line on stderr and a failure status.
 #pragma once
 
 #include <cstdint>
@@ -74,7 +76,8 @@ using DriverFactory = std::unique_ptr<Driver> (*)();
 // Drivers register themselves during static initialisation; returns true so
 // that a namespace-scope bool can hold the call.
 bool RegisterDriver(const char* pszName, DriverFactory pfnFactory);
-// The driver in use, chosen at the first call.
+// The driver in use, chosen at the first call (which exits the program when
+// the chosen driver cannot start).
 Driver& GetDriver();
 // Puts a driver in place (tests, or a program that insists); replaces any
 // driver chosen before. Windows that exist keep running on the new one.
