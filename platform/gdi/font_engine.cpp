@@ -106,6 +106,27 @@ std::unique_ptr<Glyph> GlyphFromSlot(FT_GlyphSlot slot, int nAscent) {
   return p;
 }
 
+// The strike draws every half-width glyph in a bitmap as wide as its cell,
+// narrow letters ("l", "I", "!") pushed against the left edge, which leaves
+// a gap after them in running text. Centres the ink in the cell less its
+// last column, the column that keeps neighbouring letters apart.
+void CentreInHalfCell(Glyph& g, int nAdvance) {
+  int nInkLeft = g.m_nWidth;
+  int nInkRight = -1;
+  for (int y = 0; y < g.m_nHeight; ++y) {
+    for (int x = 0; x < g.m_nWidth; ++x) {
+      if (g.m_aCoverage[static_cast<size_t>(y * g.m_nWidth + x)] == 0) continue;
+      nInkLeft = std::min(nInkLeft, x);
+      nInkRight = std::max(nInkRight, x);
+    }
+  }
+  if (nInkRight < 0) return;
+  const int nInkWidth = nInkRight - nInkLeft + 1;
+  const int nRoom = nAdvance - 1;
+  if (nInkWidth >= nRoom) return;
+  g.m_nLeft += (nRoom - nInkWidth) / 2 - (g.m_nLeft + nInkLeft);
+}
+
 // Simulated bold for bitmap glyphs: every stroke one pixel wider.
 void Smear(Glyph& g) {
   if (g.m_nWidth == 0) return;
@@ -192,6 +213,7 @@ std::unique_ptr<Glyph> FontInstance::Render(std::uint32_t nCodePoint) {
       // Neither font has a bitmap: the outline, kept crisp.
       p = GlyphFromSlot(face->glyph, m_nAscent);
     }
+    if (p && nCodePoint < 0x80) CentreInHalfCell(*p, m_key.m_nPixelHeight / 2);
     if (p && m_key.m_bBold) Smear(*p);
   } else if (gi != 0 && FT_Load_Glyph(face, gi, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) == 0 &&
              face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {

@@ -317,3 +317,54 @@ TEST(Text, FontHeightSignAndFaceName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Narrow letters sit in the middle of their half-width cells, so that a word
+// reads evenly; bold widens every stroke by one pixel to the right.
+TEST(Text, TwelvePixelLatinWordIsEvenlySpacedPlainAndBold) {
+  struct Case {
+    int m_nWeight;
+    const char* m_pszArt;
+  };
+  const Case cases[] = {
+      {FW_NORMAL,
+       "..........................\n"
+       "..........................\n"
+       "...##....#....##....##....\n"
+       "..#..#.........#.....#....\n"
+       "..#.....##.....#.....#....\n"
+       ".####....#.....#.....#....\n"
+       "..#......#.....#.....#....\n"
+       "..#......#.....#.....#....\n"
+       "..#......#.....#.....#....\n"
+       "..#......#.....#.....#....\n"
+       "..#......#.....#.....#....\n"
+       ".###....###...###...###...\n"
+       "..........................\n"
+       "..........................\n"},
+      {FW_BOLD,
+       "..........................\n"
+       "..........................\n"
+       "...###...##...###...###...\n"
+       "..##.##........##....##...\n"
+       "..##....###....##....##...\n"
+       ".#####...##....##....##...\n"
+       "..##.....##....##....##...\n"
+       "..##.....##....##....##...\n"
+       "..##.....##....##....##...\n"
+       "..##.....##....##....##...\n"
+       "..##.....##....##....##...\n"
+       ".####...####..####..####..\n"
+       "..........................\n"
+       "..........................\n"},
+  };
+  for (const Case& k : cases) {
+    Canvas c(26, 14);
+    SongFont font(c.dc(), 12, k.m_nWeight);
+    ASSERT_TRUE(TextOutA(c.dc(), 1, 1, "fill", 4));
+    EXPECT_EQ(c.Art(), k.m_pszArt) << "weight " << k.m_nWeight << "\n" << c.Art();
+  }
+}
+
+}  // namespace
