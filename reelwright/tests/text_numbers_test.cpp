@@ -5,6 +5,7 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -33,9 +34,11 @@ TEST(TextNumbersTest, RealsLikeAtofInAnyLocale) {
       {"1e+", 1.0},   {"2E-2", 0.02},     {"", 0.0},       {".", 0.0},   {"e5", 0.0},     {"0x10", 0.0},
       {"inf", 0.0},   {"nan", 0.0},       {"1,5", 1.0},
   };
-  const char* old = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "no de_DE.UTF-8 locale: run scripts/install-deps.sh";
+  const std::string strPoint = std::localeconv()->decimal_point;
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ReadReal(c.text), c.dValue) << c.text;
-  if (old) std::setlocale(LC_NUMERIC, "C");
+  std::setlocale(LC_NUMERIC, "C");
+  ASSERT_EQ(strPoint, ",");
   EXPECT_TRUE(std::isinf(ReadReal("1e400")));
   EXPECT_EQ(ReadReal("1e-400"), 0.0);
   EXPECT_TRUE(std::isinf(ToFloat(1e300)));

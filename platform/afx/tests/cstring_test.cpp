@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <string>
 
 namespace {
 
@@ -121,9 +122,11 @@ TEST(CStringTest, FormatIsLocaleIndependent) {
   CString s;
   s.Format("%d|%s|%.2f|%05.1f", 42, "x", 3.14159, 2.5);
   EXPECT_STREQ(s, "42|x|3.14|002.5");
-  const char* old = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "no de_DE.UTF-8 locale: run scripts/install-deps.sh";
+  const std::string strPoint = std::localeconv()->decimal_point;
   s.Format("%.1f", 1.5);
-  if (old) std::setlocale(LC_NUMERIC, "C");
+  std::setlocale(LC_NUMERIC, "C");
+  ASSERT_EQ(strPoint, ",");
   EXPECT_STREQ(s, "1.5");
   std::string big(1000, 'q');
   s.Format("<%s>", big.c_str());
