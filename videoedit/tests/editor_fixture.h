@@ -120,8 +120,11 @@ class EditorTest : public ::testing::Test {
     m_bDraining = false;
     return ok;
   }
-  void DrainFor(std::chrono::milliseconds time) {
-    Drain([] { return false; }, time);
+  // Runs everything queued so far (and what it posts in turn).
+  void DrainQueue() {
+    m_bDraining = true;
+    m_queue.RunPending();
+    m_bDraining = false;
   }
 
   TaskQueue m_queue;  // first: outlives the component's posted tasks

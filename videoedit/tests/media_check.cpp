@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -20,6 +21,7 @@ namespace videoedit_test {
 namespace {
 
 std::mutex g_mutex;
+std::condition_variable g_posted;
 std::deque<UiTask> g_tasks;
 
 std::string Quote(const std::string& s) {
@@ -64,8 +66,11 @@ TempDir::~TempDir() {
 
 TaskQueue::TaskQueue() {
   SetUiTaskPoster([](UiTask task) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_tasks.push_back(std::move(task));
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      g_tasks.push_back(std::move(task));
+    }
+    g_posted.notify_all();
     return true;
   });
 }
@@ -97,12 +102,15 @@ bool TaskQueue::RunUntil(const std::function<bool()>& done, std::chrono::millise
     RunPending();
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Woken by a post; the short bound covers conditions no task reports.
+    std::unique_lock<std::mutex> lock(g_mutex);
+    g_posted.wait_for(lock, std::chrono::milliseconds(5), [] { return !g_tasks.empty(); });
   }
 }
 
-void TaskQueue::RunFor(std::chrono::milliseconds time) {
-  RunUntil([] { return false; }, time);
+bool TaskQueue::WaitForQueued(size_t count, std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(g_mutex);
+  return g_posted.wait_for(lock, timeout, [count] { return g_tasks.size() >= count; });
 }
 
 bool FileExists(const std::string& path) {

@@ -33,9 +33,11 @@ class TaskQueue {
   // Runs queued tasks on this thread until `done` holds or the time is up;
   // returns `done()`.
   bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
-  // Runs queued tasks for a while (to see that nothing more arrives).
-  void RunFor(std::chrono::milliseconds time);
+  // Runs what the queue holds, and what those tasks post, until it is empty.
   int RunPending();
+  // Waits, running nothing, until at least `count` tasks are queued; false
+  // when the time is up first.
+  bool WaitForQueued(size_t count, std::chrono::milliseconds timeout);
 };
 
 bool FileExists(const std::string& path);

@@ -101,7 +101,7 @@ TEST_F(DispatchTest, MethodsRefuseWrongArgumentCountsAndTypesWithoutEffect) {
   EXPECT_TRUE(project.Effects().empty());
   EXPECT_FALSE(project.IsIncomplete());
   // No export was attempted, so nothing is owed.
-  DrainFor(std::chrono::milliseconds(50));
+  DrainQueue();
   EXPECT_EQ(m_nFinished, 0);
   EXPECT_EQ(Editor().ExportStatus(), VE_EXPORT_NONE);
   // Methods without arguments take none; unknown DISPIDs do nothing.
@@ -182,7 +182,7 @@ TEST_F(DispatchTest, ARefusedFileFailsTheExportWhichStillEndsWithOneFinish) {
   EXPECT_EQ(m_nFinished, 0);
   EXPECT_TRUE(Editor().LastExportFailed());
   EXPECT_FALSE(Editor().LastExportError().empty());
-  DrainFor(std::chrono::milliseconds(100));
+  DrainQueue();
   EXPECT_EQ(m_nFinished, 1);
   EXPECT_TRUE(m_progress.empty());
   // The program can ask through the dispatch interface too.
@@ -211,7 +211,7 @@ TEST_F(DispatchTest, UnwritableOutputAndEmptyProjectFailWithOneFinish) {
   TempDir dir;
   // An empty project.
   EXPECT_FALSE(Export(dir.File("empty.mpg")));
-  DrainFor(std::chrono::milliseconds(50));
+  DrainQueue();
   EXPECT_EQ(m_nFinished, 1);
   EXPECT_TRUE(Editor().LastExportFailed());
   EXPECT_FALSE(FileExists(dir.File("empty.mpg")));
@@ -221,7 +221,7 @@ TEST_F(DispatchTest, UnwritableOutputAndEmptyProjectFailWithOneFinish) {
     EXPECT_FALSE(Export(out)) << out;
     EXPECT_TRUE(Editor().LastExportFailed()) << out;
   }
-  DrainFor(std::chrono::milliseconds(100));
+  DrainQueue();
   EXPECT_EQ(m_nFinished, 4);
 }
 
@@ -233,7 +233,7 @@ TEST_F(DispatchTest, AnOutputThatIsAnInputIsRefusedAndLeftAlone) {
   ASSERT_TRUE(AddVideo(copy, 0.0, 0.4));
   EXPECT_FALSE(Export(dir.Path() + "/./green.bmp"));
   EXPECT_EQ(FileSize(copy), size);
-  DrainFor(std::chrono::milliseconds(50));
+  DrainQueue();
   EXPECT_EQ(m_nFinished, 1);
   EXPECT_TRUE(Editor().LastExportFailed());
 }
@@ -248,7 +248,7 @@ TEST_F(DispatchTest, AnOverlayThatDoesNotDecodeFailsTheExport) {
   ASSERT_TRUE(AddVideo(Fixture("green.bmp"), 0.0, 0.4));
   EXPECT_TRUE(AddOverlay(cut, 0, 0, 0.0, 0.4));
   EXPECT_FALSE(Export(dir.File("out.mpg")));
-  DrainFor(std::chrono::milliseconds(50));
+  DrainQueue();
   EXPECT_EQ(m_nFinished, 1);
   EXPECT_TRUE(Editor().LastExportFailed());
   EXPECT_NE(Editor().LastExportError().find("cannot decode"), std::string::npos) << Editor().LastExportError();
@@ -261,7 +261,7 @@ TEST_F(DispatchTest, AnOverlayThatDoesNotDecodeFailsTheExport) {
 TEST_F(DispatchTest, AStopBeforeTheOwedFinishCancelsIt) {
   EXPECT_FALSE(Export("/nonexistent/out.mpg"));
   ASSERT_TRUE(Call(DISPID_VE_StopExport, {}));
-  DrainFor(std::chrono::milliseconds(50));
+  DrainQueue();
   EXPECT_EQ(m_nFinished, 0);
 }
 

@@ -301,13 +301,16 @@ TEST_F(ExportTest, StopEndsPromptlyDeletesTheFileAndSendsNoFinish) {
   const auto before = std::chrono::steady_clock::now();
   ASSERT_TRUE(Call(DISPID_VE_StopExport, {}));
   const auto took = std::chrono::steady_clock::now() - before;
-  EXPECT_LT(took, std::chrono::milliseconds(500));
+  // The stop waits for a frame's time at most (some 40 ms); the ceiling is
+  // far above that so that a busy machine does not fail it, but a stop that
+  // waited for the rendering to end (minutes) would.
+  EXPECT_LT(took, std::chrono::seconds(2));
   EXPECT_FALSE(FileExists(out));
   EXPECT_TRUE(FilesIn(dir.Path()).empty());
   EXPECT_EQ(Editor().ExportStatus(), VE_EXPORT_STOPPED);
   EXPECT_FALSE(Editor().IsExporting());
   const size_t progressSeen = m_progress.size();
-  DrainFor(std::chrono::milliseconds(300));
+  DrainQueue();
   EXPECT_EQ(m_nFinished, 0);
   EXPECT_EQ(m_progress.size(), progressSeen);
   EXPECT_LT(m_progress.back().dPosition, 600.0);
@@ -324,7 +327,7 @@ TEST_F(ExportTest, DestroyingTheComponentMidExportIsClean) {
   EXPECT_FALSE(FileExists(out));
   EXPECT_TRUE(FilesIn(dir.Path()).empty());
   // Tasks still queued for it find nobody.
-  DrainFor(std::chrono::milliseconds(100));
+  DrainQueue();
   EXPECT_EQ(m_nFinished, 0);
 }
 
@@ -429,8 +432,9 @@ TEST_F(ExportTest, EventsWaitForTheUserInterfaceThread) {
   ASSERT_TRUE(AddVideo(Fixture("green.bmp"), 0.0, 0.4));
   const std::string out = dir.File("quiet.mpg");
   ASSERT_TRUE(Export(out));
-  // Long enough for the ten frames to be rendered and the file finished.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Ten frames report progress at frames 5 and 10, then the end: all three
+  // wait, undelivered, until this thread drains the queue.
+  ASSERT_TRUE(m_queue.WaitForQueued(3, std::chrono::seconds(60))) << "the rendering did not end";
   EXPECT_TRUE(m_progress.empty());
   EXPECT_EQ(m_nFinished, 0);
   ASSERT_TRUE(Drain([&] { return m_nFinished == 1; }, std::chrono::seconds(30)));
