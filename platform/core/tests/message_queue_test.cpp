@@ -92,7 +92,10 @@ class OtherThread {
     });
     while (!m_bReady) std::this_thread::yield();
   }
-  ~OtherThread() {
+  ~OtherThread() { Stop(); }
+  // Ends the thread's loop after what it has queued, and waits for it.
+  void Stop() {
+    if (!m_thread.joinable()) return;
     PostThreadMessageA(GetWindowThreadProcessId(m_hWnd, nullptr), WM_QUIT, 0, 0);
     m_thread.join();
   }
@@ -126,8 +129,9 @@ TEST_F(QueueTest, SendToAnotherThreadWaitsForItsLoop) {
       for (int i = 0; i < 250; ++i) PostMessageA(other.m_hWnd, WM_USER + 1, 0, 0);
     });
   for (auto& t : posters) t.join();
-  // Sent messages overtake posted ones, so wait for the posts to arrive.
-  for (int i = 0; i < 5000 && nPosted.load() < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The quit that ends the other loop queues behind every post: once that
+  // thread is gone, all of them ran.
+  other.Stop();
   EXPECT_EQ(nPosted.load(), 1000);
 }
 

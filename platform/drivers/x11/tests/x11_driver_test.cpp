@@ -6,8 +6,13 @@
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/drivers/x11/x11_window_props.h"
@@ -430,22 +435,36 @@ TEST_F(X11DriverTest, CaptionDragMovesTheWindowWithoutAWindowManager) {
   }));
 }
 
+// Waits until thread nTid sleeps in the kernel (its wait for events), or a
+// ceiling passes; the post that follows then has to wake it.
+void WaitUntilAsleep(pid_t nTid) {
+  const std::string strPath = "/proc/self/task/" + std::to_string(nTid) + "/stat";
+  for (int i = 0; i < 200000; ++i) {
+    std::ifstream in(strPath);
+    std::string strStat;
+    std::getline(in, strStat);
+    const size_t n = strStat.rfind(')');
+    if (n == std::string::npos || n + 2 >= strStat.size() || strStat[n + 2] == 'S') return;
+    std::this_thread::yield();
+  }
+}
+
 TEST_F(X11DriverTest, PostsFromOtherThreadsAndTimersEndTheWait) {
   HWND h = Create(UniqueTitle("wake"), WS_POPUP, 0, RECT{0, 0, 10, 10});
   ASSERT_NE(h, nullptr);
   RunFor(10);
-  std::thread poster([h] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const pid_t nUiThread = static_cast<pid_t>(syscall(SYS_gettid));
+  std::thread poster([h, nUiThread] {
+    WaitUntilAsleep(nUiThread);
     PostMessageA(h, WM_USER + 7, 1, 2);
   });
-  const auto t0 = std::chrono::steady_clock::now();
   MSG msg;
   ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
-  const auto nMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
   poster.join();
   EXPECT_EQ(msg.message, WM_USER + 7);
-  EXPECT_LT(nMs, 1000);
 
+  // The timer never fires early; the ceiling (a generous multiple of its
+  // period) only keeps a lost timer from passing unnoticed.
   SetTimer(h, 5, 30, nullptr);
   const auto t1 = std::chrono::steady_clock::now();
   do {
@@ -455,7 +474,7 @@ TEST_F(X11DriverTest, PostsFromOtherThreadsAndTimersEndTheWait) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t1).count();
   EXPECT_EQ(msg.wParam, 5u);
   EXPECT_GE(nTimerMs, 25);
-  EXPECT_LT(nTimerMs, 1000);
+  EXPECT_LT(nTimerMs, 10000);
   KillTimer(h, 5);
 }
 

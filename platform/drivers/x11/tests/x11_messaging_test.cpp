@@ -85,12 +85,10 @@ class Peer {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_aReceived;
   }
+  // Waits until n messages arrived, with a ceiling far above any delivery.
   bool WaitReceived(size_t n) {
-    for (int i = 0; i < 300; ++i) {
-      if (Received().size() >= n) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_aReceived.size() >= n; });
   }
   Atom AtomOf(const char* pszName) { return XInternAtom(m_pDisplay, pszName, False); }
 
@@ -151,6 +149,7 @@ class Peer {
         m_aReceived.push_back(cm);
         handler = m_handler;
       }
+      m_cv.notify_all();
       if (cm.message_type != m_send || !handler) continue;
       const std::optional<long> answer = handler(*this, cm);
       if (!answer) continue;
@@ -316,21 +315,28 @@ TEST_F(X11MessagingTest, SendToAVanishedWindowReturnsAtOnce) {
   EXPECT_TRUE(IsWindow(hPeer));
   pPeer->DestroyWindow();
   EXPECT_FALSE(IsWindow(hPeer));
+  // The fixture's send timeout is 30 s: a send that ends well before it saw
+  // the window go; the ceiling leaves room for a busy machine.
+  constexpr auto kLongBeforeTheTimeout = std::chrono::seconds(10);
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(SendMessageA(hPeer, WM_USER, 1, 2), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, kLongBeforeTheTimeout);
 
-  // Gone while the sender waits: the receiver's program ends.
+  // Gone while the sender waits: the receiver's program ends once the send
+  // reached it (it never answers).
   pPeer = std::make_unique<Peer>(UniqueTitle("dying"), true);
   hPeer = x11::ForeignHandle(pPeer->GetWindow());
+  Peer* pDying = pPeer.get();
+  bool bReceived = false;
   std::thread killer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    bReceived = pDying->WaitReceived(1);
     pPeer.reset();
   });
   t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(SendMessageA(hPeer, WM_USER, 1, 2), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, kLongBeforeTheTimeout);
   killer.join();
+  EXPECT_TRUE(bReceived);
 }
 
 TEST_F(X11MessagingTest, SilentReceiverTimesOut) {
@@ -339,8 +345,9 @@ TEST_F(X11MessagingTest, SilentReceiverTimesOut) {
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(SendMessageA(x11::ForeignHandle(peer.GetWindow()), WM_USER, 1, 2), 0);
   const auto elapsed = std::chrono::steady_clock::now() - t0;
+  // Never before the timeout; the ceiling is twenty times it.
   EXPECT_GE(elapsed, std::chrono::milliseconds(290));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(2000));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(6000));
   EXPECT_TRUE(peer.WaitReceived(1));
 }
 
@@ -352,9 +359,22 @@ TEST_F(X11MessagingTest, ForeignNonPlatformWindowIsNotMessaged) {
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(SendMessageA(h, WM_USER, 1, 2), 0);
   EXPECT_FALSE(PostMessageA(h, WM_USER, 1, 2));
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_TRUE(stranger.Received().empty());
+  // Far below the fixture's 30 s send timeout: nobody waited for a reply.
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+  // Anything the driver sent is at the server now; a marker sent after it
+  // arrives after it, so once the marker is in, nothing else came.
+  XSync(m_pDriver->GetDisplay(), False);
+  XEvent marker{};
+  marker.xclient.type = ClientMessage;
+  marker.xclient.window = stranger.GetWindow();
+  marker.xclient.message_type = XInternAtom(m_pObserver, "PL_TEST_MARKER", False);
+  marker.xclient.format = 32;
+  XSendEvent(m_pObserver, stranger.GetWindow(), False, NoEventMask, &marker);
+  XSync(m_pObserver, False);
+  ASSERT_TRUE(stranger.WaitReceived(1));
+  const std::vector<XClientMessageEvent> received = stranger.Received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].message_type, marker.xclient.message_type);
 }
 
 }  // namespace
