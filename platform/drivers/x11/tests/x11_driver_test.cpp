@@ -98,7 +98,7 @@ TEST_F(X11DriverTest, TitleReachesBothPropertiesInUtf8) {
   const std::string strSuffix = "-" + std::to_string(getpid());
   HWND h = Create(kTitleGbk + strSuffix, WS_POPUP | WS_VISIBLE, WS_EX_APPWINDOW, RECT{10, 10, 110, 60});
   ASSERT_NE(h, nullptr);
-  RunFor(20);
+  Settle();
   const Window w = m_pDriver->XWindowOf(h);
   EXPECT_EQ(x11::ReadProperty(m_pObserver, w, ObserverAtom("_NET_WM_NAME"), ObserverAtom("UTF8_STRING"), 256),
             kTitleUtf8 + strSuffix);
@@ -114,7 +114,7 @@ TEST_F(X11DriverTest, TitleReachesBothPropertiesInUtf8) {
   XFree(prop.value);
   // A later title replaces it; the platform's marker names the process.
   SetWindowTextA(h, "plain title");
-  RunFor(20);
+  Settle();
   std::string strTitle;
   ASSERT_TRUE(x11::ReadTitleUtf8(m_pObserver, m_pDriver->GetAtoms(), w, &strTitle));
   EXPECT_EQ(strTitle, "plain title");
@@ -144,7 +144,7 @@ TEST_F(X11DriverTest, StylesDecideDecorationsTaskbarAndType) {
     SCOPED_TRACE(testing::Message() << std::hex << c.m_dwStyle << " " << c.m_dwExStyle);
     HWND h = Create(UniqueTitle("styles"), c.m_dwStyle, c.m_dwExStyle, RECT{20, 20, 80, 60});
     ASSERT_NE(h, nullptr);
-    RunFor(10);
+    Settle();
     const Window w = m_pDriver->XWindowOf(h);
     const std::vector<long> aMotif = LongsOf(w, ObserverAtom("_MOTIF_WM_HINTS"), ObserverAtom("_MOTIF_WM_HINTS"));
     ASSERT_EQ(aMotif.size(), 5u);
@@ -159,7 +159,7 @@ TEST_F(X11DriverTest, StylesDecideDecorationsTaskbarAndType) {
   HWND h = Create(UniqueTitle("restyle"), WS_POPUP | WS_CAPTION, WS_EX_APPWINDOW, RECT{20, 20, 80, 60});
   SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(WS_POPUP));
   SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-  RunFor(10);
+  Settle();
   const std::vector<long> aMotif =
       LongsOf(m_pDriver->XWindowOf(h), ObserverAtom("_MOTIF_WM_HINTS"), ObserverAtom("_MOTIF_WM_HINTS"));
   ASSERT_EQ(aMotif.size(), 5u);
@@ -176,7 +176,7 @@ TEST_F(X11DriverTest, ProgramIconBecomesNetWmIcon) {
   HICON hIcon = CreateIconIndirect(&info);
   ASSERT_NE(hIcon, nullptr);
   SendMessageA(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
-  RunFor(10);
+  Settle();
   std::vector<std::uint32_t> a;  // 32 bits on the wire
   for (long n : LongsOf(m_pDriver->XWindowOf(h), ObserverAtom("_NET_WM_ICON"), XA_CARDINAL))
     a.push_back(static_cast<std::uint32_t>(n));
@@ -212,7 +212,7 @@ TEST_F(X11DriverTest, MinimizeAsksTheWindowManagerToIconify) {
 TEST_F(X11DriverTest, ZeroSizedWindowIsOneByOneAndNeverMapped) {
   HWND h = Create(UniqueTitle("zero"), WS_POPUP | WS_VISIBLE, 0, RECT{0, 0, 0, 0});
   ASSERT_NE(h, nullptr);
-  RunFor(30);
+  Settle();
   const Window w = m_pDriver->XWindowOf(h);
   ASSERT_NE(w, None);
   XWindowAttributes a = Attributes(w);
@@ -261,7 +261,7 @@ TEST_F(X11DriverTest, ScreenShowsTheSurfaceAndExposeRestoresIt) {
     ASSERT_NE(h, nullptr);
     ASSERT_TRUE(WaitViewable(h));
     ASSERT_TRUE(RunUntil([&] { return Count(h, WM_PAINT) > 0; }));
-    RunFor(30);
+    Settle();
     const Window w = m_pDriver->XWindowOf(h);
     const Surface* pSurface = core::GetWindowSurface(h);
     ASSERT_NE(pSurface, nullptr);
@@ -276,7 +276,7 @@ TEST_F(X11DriverTest, ScreenShowsTheSurfaceAndExposeRestoresIt) {
       XDestroyImage(pImage);
       return nWrong == 0;
     };
-    EXPECT_TRUE(RunUntil(ScreenMatches, 1000));
+    EXPECT_TRUE(RunUntil(ScreenMatches));
 
     // Another program's window covers part of it and goes away.
     XSetWindowAttributes attrs{};
@@ -287,10 +287,10 @@ TEST_F(X11DriverTest, ScreenShowsTheSurfaceAndExposeRestoresIt) {
                                        CWOverrideRedirect | CWBackPixel, &attrs);
     XMapRaised(m_pObserver, cover);
     XSync(m_pObserver, False);
-    RunFor(30);
+    Settle();
     XDestroyWindow(m_pObserver, cover);
     XSync(m_pObserver, False);
-    EXPECT_TRUE(RunUntil(ScreenMatches, 1000));
+    EXPECT_TRUE(RunUntil(ScreenMatches));
     DestroyWindow(h);
     DeleteObject(hFont);
   }
@@ -387,18 +387,18 @@ TEST_F(X11DriverTest, PopupGrabsThePointerAndAClickOutsideCancelsIt) {
     XSync(m_pObserver, False);
     return n == GrabSuccess;
   };
-  EXPECT_TRUE(RunUntil([&] { return !ObserverCanGrab(); }, 1000));
+  EXPECT_TRUE(RunUntil([&] { return !ObserverCanGrab(); }));
   // Outside every window of the program (the grab reports it to the popup).
   SendToWindow(w, ButtonEvent(w, ButtonPress, Button1, 600, 500), ButtonPressMask);
   EXPECT_TRUE(RunUntil([&] { return Count(hPopup, WM_CANCELMODE) > 0; }));
   ShowWindow(hPopup, SW_HIDE);
-  EXPECT_TRUE(RunUntil(ObserverCanGrab, 1000));
+  EXPECT_TRUE(RunUntil(ObserverCanGrab));
 
   // The capture grabs it as well, for as long as it is held.
   SetCapture(hMain);
-  EXPECT_TRUE(RunUntil([&] { return !ObserverCanGrab(); }, 1000));
+  EXPECT_TRUE(RunUntil([&] { return !ObserverCanGrab(); }));
   ReleaseCapture();
-  EXPECT_TRUE(RunUntil(ObserverCanGrab, 1000));
+  EXPECT_TRUE(RunUntil(ObserverCanGrab));
 }
 
 // Without a window manager the platform moves the window itself while the
@@ -452,7 +452,7 @@ void WaitUntilAsleep(pid_t nTid) {
 TEST_F(X11DriverTest, PostsFromOtherThreadsAndTimersEndTheWait) {
   HWND h = Create(UniqueTitle("wake"), WS_POPUP, 0, RECT{0, 0, 10, 10});
   ASSERT_NE(h, nullptr);
-  RunFor(10);
+  Settle();
   const pid_t nUiThread = static_cast<pid_t>(syscall(SYS_gettid));
   std::thread poster([h, nUiThread] {
     WaitUntilAsleep(nUiThread);

@@ -262,7 +262,7 @@ TEST_F(X11MessagingTest, HiddenWindowReceivesPostsAndSends) {
     *pResult = static_cast<LRESULT>(wParam + lParam);
     return true;
   };
-  RunFor(10);
+  Settle();
   const Window w = m_pDriver->XWindowOf(h);
   ASSERT_EQ(Attributes(w).map_state, IsUnmapped);
   Peer peer(UniqueTitle("host"), true);
@@ -276,7 +276,7 @@ TEST_F(X11MessagingTest, HiddenWindowReceivesPostsAndSends) {
     });
     bDone = true;
   });
-  EXPECT_TRUE(RunUntil([&] { return bDone.load(); }, 5000));
+  EXPECT_TRUE(RunUntil([&] { return bDone.load(); }));
   talker.join();
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(*result, 70);
@@ -297,7 +297,7 @@ TEST_F(X11MessagingTest, CrossedSendsDoNotLockUp) {
     *pResult = static_cast<LRESULT>(wParam) + 1;
     return true;
   };
-  RunFor(10);
+  Settle();
   const Window w = m_pDriver->XWindowOf(h);
   Peer peer(UniqueTitle("crossing-peer"), true);
   peer.SetHandler([w](Peer& p, const XClientMessageEvent& ev) -> std::optional<long> {

@@ -118,7 +118,7 @@ class X11Test : public ::testing::Test {
   void TearDown() override {
     for (HWND h : m_aWindows)
       if (IsWindow(h)) DestroyWindow(h);
-    if (m_pDriver != nullptr) RunFor(20);
+    if (m_pDriver != nullptr) Settle();
     ReleaseCapture();
     Painter() = nullptr;
     Answerer() = nullptr;
@@ -133,8 +133,9 @@ class X11Test : public ::testing::Test {
   }
 
   // Runs this thread's messages and the driver's events until pred holds
-  // or nMs pass; true when it held.
-  bool RunUntil(const std::function<bool()>& pred, int nMs = 3000) {
+  // or nMs pass; true when it held. The ceiling is far above any expected
+  // wait, so that only a real fault runs into it.
+  bool RunUntil(const std::function<bool()>& pred, int nMs = 20000) {
     const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
     for (;;) {
       MSG msg;
@@ -147,8 +148,17 @@ class X11Test : public ::testing::Test {
       m_pDriver->ProcessEvents(5);
     }
   }
-  void RunFor(int nMs) {
-    RunUntil([] { return false; }, nMs);
+  // Runs the queued messages and the driver's pending events, then waits
+  // until the X server has handled every request the driver made, so that
+  // what the observer reads next reflects them.
+  void Settle() {
+    // Twice: what the first pass dispatches may make requests of its own.
+    for (int i = 0; i < 2; ++i) {
+      RunUntil([] { return true; });
+      XSync(m_pDriver->GetDisplay(), False);
+      m_pDriver->ProcessEvents(0);
+    }
+    RunUntil([] { return true; });
   }
 
   // The observer's view of a window's attributes.
