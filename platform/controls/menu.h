@@ -45,9 +45,10 @@ DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
 // chosen id (0 for none); otherwise it is nonzero when the menu could be
 // shown. TPM_RIGHTBUTTON lets the right button choose too.
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
-// Dismisses the menu being tracked, if any.
+// Dismisses the menu the calling thread is tracking, if any.
 BOOL EndMenu();
-// The screen rectangle of an item of the menu hWnd is tracking now.
+// The screen rectangle of an item of the menu hWnd is tracking now (on the
+// calling thread).
 BOOL GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, RECT* pRect);
 
 // The window's own copy of the system menu (restore, move, size, minimize,
@@ -60,7 +61,7 @@ namespace controls {
 // Opens the window's system menu at a screen point; a choice reaches the
 // window as WM_SYSCOMMAND (posted).
 void ShowSystemMenu(HWND hWnd, POINT ptScreen);
-// The window that shows the menu being tracked now, or null.
+// The window that shows the menu the calling thread tracks now, or null.
 HWND TrackedMenuWindow();
 
 // Internal: menu contents for the popup window.

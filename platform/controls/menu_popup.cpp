@@ -38,7 +38,8 @@ struct Tracking {
   bool m_bHeldAtOpen = false;    // a button was down when the menu opened
 };
 
-Tracking* g_pTracking = nullptr;
+// The menu this thread tracks: like focus and capture, each thread has its own.
+thread_local Tracking* g_pTracking = nullptr;
 
 HFONT MenuFont(bool bBold) {
   static HFONT s_hBold = CreateFontA(12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "\xcb\xce\xcc\xe5");  // 宋体

@@ -1,4 +1,5 @@
 #include <string>
+#include <thread>
 
 #include "platform/controls/tests/control_test_util.h"
 
@@ -89,6 +90,31 @@ TEST_F(MenuTest, KeyboardNavigationChoosesWithEnterAndEscDismisses) {
   EXPECT_THAT(HostLog::Get().Commands(), IsEmpty());
   // The keys never reached the host.
   EXPECT_EQ(HostLog::Get().Count(WM_KEYDOWN), 0);
+}
+
+// Another thread sees no menu of its own and cannot end this thread's.
+TEST_F(MenuTest, TrackingBelongsToTheThreadThatTracks) {
+  HWND hSeenElsewhere = reinterpret_cast<HWND>(1);
+  BOOL bEndedElsewhere = TRUE;
+  BOOL bRectElsewhere = TRUE;
+  HWND hStillTracked = nullptr;
+  const BOOL bResult = Track(TPM_RETURNCMD, {[&] {
+                               std::thread other([&] {
+                                 hSeenElsewhere = controls::TrackedMenuWindow();
+                                 bEndedElsewhere = EndMenu();
+                                 RECT rc{};
+                                 bRectElsewhere = GetMenuItemRect(m_hHost, m_hMenu, 0, &rc);
+                               });
+                               other.join();
+                               hStillTracked = controls::TrackedMenuWindow();
+                               headless::KeyPress(VK_ESCAPE);
+                             }});
+  EXPECT_EQ(bResult, 0);
+  EXPECT_EQ(hSeenElsewhere, nullptr);
+  EXPECT_FALSE(bEndedElsewhere);
+  EXPECT_FALSE(bRectElsewhere);
+  EXPECT_NE(hStillTracked, nullptr);
+  EXPECT_EQ(controls::TrackedMenuWindow(), nullptr);
 }
 
 TEST_F(MenuTest, PressOutsideDismissesAndIsEaten) {
