@@ -2,9 +2,9 @@
 #include "platform/core/driver.h"
 
 #include <atomic>
+#include <cerrno>  // program_invocation_short_name
 #include <chrono>
 #include <condition_variable>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/gdi/gdi.h"
+#include "platform/system/system_time.h"
 
 namespace core {
 namespace {
@@ -70,21 +71,7 @@ class NullDriver final : public Driver {
                                           std::chrono::steady_clock::now().time_since_epoch())
                                           .count());
   }
-  void LocalTime(SYSTEMTIME* pTime) override {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    pTime->wYear = static_cast<WORD>(tm.tm_year + 1900);
-    pTime->wMonth = static_cast<WORD>(tm.tm_mon + 1);
-    pTime->wDayOfWeek = static_cast<WORD>(tm.tm_wday);
-    pTime->wDay = static_cast<WORD>(tm.tm_mday);
-    pTime->wHour = static_cast<WORD>(tm.tm_hour);
-    pTime->wMinute = static_cast<WORD>(tm.tm_min);
-    pTime->wSecond = static_cast<WORD>(tm.tm_sec);
-    pTime->wMilliseconds = static_cast<WORD>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-  }
+  void LocalTime(SYSTEMTIME* pTime) override { GetRealLocalTime(pTime); }
   void Shutdown() override {}
 
  private:

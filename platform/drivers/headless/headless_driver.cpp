@@ -12,6 +12,7 @@
 #include "platform/core/window.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/png_writer.h"
+#include "platform/system/system_time.h"
 
 // Referenced by the link options of this folder; see deps.cmake.
 extern "C" {
@@ -249,14 +250,7 @@ void HeadlessDriver::LocalTime(SYSTEMTIME* pTime) {
   const std::time_t t = static_cast<std::time_t>(nMs / 1000);
   std::tm tm{};
   gmtime_r(&t, &tm);
-  pTime->wYear = static_cast<WORD>(tm.tm_year + 1900);
-  pTime->wMonth = static_cast<WORD>(tm.tm_mon + 1);
-  pTime->wDayOfWeek = static_cast<WORD>(tm.tm_wday);
-  pTime->wDay = static_cast<WORD>(tm.tm_mday);
-  pTime->wHour = static_cast<WORD>(tm.tm_hour);
-  pTime->wMinute = static_cast<WORD>(tm.tm_min);
-  pTime->wSecond = static_cast<WORD>(tm.tm_sec);
-  pTime->wMilliseconds = static_cast<WORD>(nMs % 1000);
+  SystemTimeFromTm(tm, static_cast<int>(nMs % 1000), pTime);
 }
 
 void HeadlessDriver::SetManualClock(bool bManual) {
@@ -281,13 +275,7 @@ void HeadlessDriver::SetNowMs(std::uint64_t nMs) {
 }
 
 void HeadlessDriver::SetLocalTime(const SYSTEMTIME& time) {
-  std::tm tm{};
-  tm.tm_year = time.wYear - 1900;
-  tm.tm_mon = time.wMonth - 1;
-  tm.tm_mday = time.wDay;
-  tm.tm_hour = time.wHour;
-  tm.tm_min = time.wMinute;
-  tm.tm_sec = time.wSecond;
+  std::tm tm = TmFromSystemTime(time);
   const std::int64_t nEpoch = static_cast<std::int64_t>(timegm(&tm)) * 1000 + time.wMilliseconds;
   std::lock_guard<std::mutex> lock(m_mutex);
   m_nLocalEpochMs = nEpoch;
