@@ -73,10 +73,20 @@ echo "$geometry" | grep -q "Position: $(((screen_w - 180) / 2)),$(((screen_h - 1
 wait_log painted
 
 echo "== the screen shows the headless driver's picture"
-sleep 0.2
-xwd -id "$wid" -silent >"$work/shot.xwd"
 "$win" picture "$work/picture.ppm" || fail "no headless picture"
-"$win" compare "$work/shot.xwd" "$work/picture.ppm" || fail "the screenshot differs from the headless picture"
+# The first paint may still be on its way to the server: look again until
+# it matches, up to a generous ceiling.
+shown=
+for _ in $(seq 1 200); do
+  xwd -id "$wid" -silent >"$work/shot.xwd"
+  if "$win" compare "$work/shot.xwd" "$work/picture.ppm" 2>/dev/null; then
+    shown=1
+    break
+  fi
+  sleep 0.05
+done
+[ -n "$shown" ] || "$win" compare "$work/shot.xwd" "$work/picture.ppm" ||
+  fail "the screenshot differs from the headless picture"
 if [ -n "${X11_E2E_KEEP:-}" ]; then
   "$win" png "$work/shot.xwd" "$X11_E2E_KEEP/x11_e2e_window.png"
 fi
