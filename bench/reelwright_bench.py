@@ -134,9 +134,37 @@ def start_times(c, driver, runs=10):
 
 
 def timed(cmd, env=None):
+    """Wall time and CPU time (user + system) of a command."""
     t0 = time.perf_counter()
-    subprocess.run(cmd, env=env, check=True, stdout=subprocess.DEVNULL)
-    return time.perf_counter() - t0
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        raise RuntimeError("%s exited with %d" % (cmd[0], proc.returncode))
+    return time.perf_counter() - t0, usage.ru_utime + usage.ru_stime
+
+
+def start_cpu_times(c, runs=10):
+    """CPU time of runs that end where the export would start: the same job
+    with its output in a folder that does not exist, so the program reads
+    the job, feeds the component, has the export refused and exits. Unlike
+    wall time, this hardly depends on what else the machine is doing."""
+    job = os.path.join(c, "winpldll", "finalvcdpass.ini")
+    with open(job, newline="") as f:
+        text = f.read()
+    with open(job, "w", newline="") as f:
+        f.write(text.replace("C:\\out\\job.mpg", "C:\\nowhere\\job.mpg"))
+    env = dict(os.environ, PLATFORM_DRIVE_C=c, PLATFORM_DRIVER="headless")
+    results = []
+    try:
+        for _ in range(runs):
+            proc = subprocess.Popen([REELWRIGHT, "all"], env=env)
+            _, _, usage = os.wait4(proc.pid, 0)
+            results.append((usage.ru_utime + usage.ru_stime) * 1000)
+    finally:
+        with open(job, "w", newline="") as f:
+            f.write(text)
+    return results
 
 
 def main():
@@ -156,16 +184,33 @@ def main():
             print("start (%s): median %.1f ms, max %.1f ms over %d runs (target <= 100 ms)"
                   % (driver, med, max(ms), len(ms)))
             ok = ok and med <= 100
+        cpu = start_cpu_times(c)
+        print("start, CPU time of a run to the export's start and out: median %.1f ms, max %.1f ms"
+              % (statistics.median(cpu), max(cpu)))
+        bare = []
+        for _ in range(10):
+            proc = subprocess.Popen([REELWRIGHT], env=dict(os.environ, PLATFORM_DRIVER="headless"))
+            _, _, usage = os.wait4(proc.pid, 0)
+            bare.append((usage.ru_utime + usage.ru_stime) * 1000)
+        print("  of which a run without a job (the platform, MLT and FFmpeg loaded, nothing read): median %.1f ms"
+              % statistics.median(bare))
         env = dict(os.environ, PLATFORM_DRIVE_C=c, PLATFORM_DRIVER="headless")
-        rw, rr = [], []
+        rw, rr, rwc, rrc = [], [], [], []
         for run in range(3):
-            rw.append(timed([REELWRIGHT, "all"], env))
-            rr.append(timed([RENDER, "-q", "-f", "0", "-s", "352x288", "-r", "25", "-o", os.path.join(work, "r.mpg")]
-                            + items))
-            print("run %d: reelwright %.2f s, videoedit_render %.2f s" % (run + 1, rw[-1], rr[-1]), flush=True)
+            wall, cpu = timed([REELWRIGHT, "all"], env)
+            rw.append(wall)
+            rwc.append(cpu)
+            wall, cpu = timed([RENDER, "-q", "-f", "0", "-s", "352x288", "-r", "25", "-o", os.path.join(work, "r.mpg")]
+                              + items)
+            rr.append(wall)
+            rrc.append(cpu)
+            print("run %d: reelwright %.2f s (CPU %.2f s), videoedit_render %.2f s (CPU %.2f s)"
+                  % (run + 1, rw[-1], rwc[-1], rr[-1], rrc[-1]), flush=True)
         ratio = statistics.median(rw) / statistics.median(rr)
+        cpu_ratio = statistics.median(rwc) / statistics.median(rrc)
         print("60 s VCD job with %d lyric pictures: reelwright median %.2f s, videoedit_render median %.2f s, "
-              "ratio %.3f (target <= 1.05)" % (LINES * PICTURES, statistics.median(rw), statistics.median(rr), ratio))
+              "ratio %.3f (target <= 1.05); CPU time ratio %.3f"
+              % (LINES * PICTURES, statistics.median(rw), statistics.median(rr), ratio, cpu_ratio))
         for name, path in (("reelwright", os.path.join(c, "out", "job.mpg")), ("render", os.path.join(work, "r.mpg"))):
             d = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path],
                                capture_output=True, text=True).stdout.strip()

@@ -5,6 +5,7 @@
 #include "reelwright/host_messages.h"
 #include "reelwright/job_files.h"
 #include "reelwright/lyric_pictures.h"
+#include "reelwright/about_dlg.h"
 #include "reelwright/dialog_resources.h"
 #include "videoedit/video_edit_ids.h"
 
@@ -32,13 +33,6 @@ ExportJob& TheExportJob() {
   return s_job;
 }
 
-// ---- The About box -------------------------------------------------------------
-class CAboutDlg : public CDialog {
- public:
-  CAboutDlg() : CDialog(static_cast<UINT>(IDD_ABOUTBOX)) {}
-};
-
-// ---- The main dialog -----------------------------------------------------------
 BEGIN_MESSAGE_MAP(CReelwrightDlg, CDialog)
   ON_WM_SYSCOMMAND()
   ON_WM_PAINT()

@@ -19,6 +19,10 @@ PACKAGES=(
   desktop-file-utils
   # video component
   libmlt++-dev libmlt-dev libmlt7 melt ffmpeg
+  # the video component decodes clips and encodes exports with FFmpeg's libraries
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
+  # disc authoring tools: the export tests check that VCD, SVCD and DVD files are accepted
+  vcdimager dvdauthor
   # end-to-end tests under a virtual display
   xvfb xdotool x11-apps x11-utils faketime
   # a real iCalendar reader for the test of lunarcal's --ics file

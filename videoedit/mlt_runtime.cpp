@@ -1,5 +1,9 @@
 #include "videoedit/mlt_runtime.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <dlfcn.h>
 #include <framework/mlt.h>
 #include <unistd.h>
@@ -108,12 +112,16 @@ bool Start() {
   mlt_log_set_level(std::getenv("VIDEOEDIT_MLT_LOG") != nullptr ? MLT_LOG_VERBOSE : MLT_LOG_QUIET);
   // MLT closes its factory when the process exits and unloads the modules;
   // kept loaded, their libraries' memory stays theirs to the end (the leak
-  // checker then sees it still referenced rather than lost).
+  // checker then sees it still referenced rather than lost). Functions are
+  // bound when first called: binding all of FFmpeg's at once is most of a
+  // program's start.
   for (const char* module : kModules) {
-    void* handle = dlopen((g_strFolder + "/" + module).c_str(), RTLD_NOW | RTLD_NODELETE);
+    void* handle = dlopen((g_strFolder + "/" + module).c_str(), RTLD_LAZY | RTLD_NODELETE);
     if (handle != nullptr) dlclose(handle);
   }
   const bool ok = mlt_factory_init(g_strFolder.c_str()) != nullptr;
+  // The component's own decoding and encoding call FFmpeg directly.
+  av_log_set_level(std::getenv("VIDEOEDIT_MLT_LOG") != nullptr ? AV_LOG_VERBOSE : AV_LOG_QUIET);
   // The modules are loaded now; only the wipe maps stay, until the process
   // ends.
   for (const char* module : kModules) unlink((g_strFolder + "/" + module).c_str());

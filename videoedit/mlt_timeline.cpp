@@ -5,6 +5,7 @@
 
 #include "videoedit/media_probe.h"
 #include "videoedit/mlt_runtime.h"
+#include "videoedit/video_clip_producer.h"
 
 namespace videoedit {
 
@@ -71,8 +72,14 @@ mlt_playlist MltTimeline::NewPlaylist(int hide) {
 }
 
 mlt_producer MltTimeline::OpenClip(const Clip& clip, bool sound, std::string* error) {
-  // Through the loader, so that the normalising filters (scaling, pixel
-  // format, resampling) are attached.
+  // Video pictures through our own decoder, which converts each frame once
+  // into what is asked for. The rest through the loader, so that the
+  // normalising filters (scaling, pixel format, resampling) are attached.
+  if (!sound && clip.kind == MediaKind::kVideo) {
+    mlt_producer producer = NewVideoClipProducer(m_profile, clip.strPath, error);
+    if (producer != nullptr) m_producers.push_back(producer);
+    return producer;
+  }
   const std::string resource = ProducerResource(clip.strPath, sound ? MediaKind::kAudio : clip.kind);
   mlt_producer producer = mlt_factory_producer(m_profile, nullptr, resource.c_str());
   if (producer == nullptr) {
@@ -84,10 +91,8 @@ mlt_producer MltTimeline::OpenClip(const Clip& clip, bool sound, std::string* er
   if (sound) {
     mlt_properties_set_int(props, "video_index", -1);
   } else {
-    // Pictures fill the whole frame whatever their own shape; a video
-    // clip's own sound is not part of the project's.
+    // Pictures fill the whole frame whatever their own shape.
     mlt_properties_set_int(props, "distort", 1);
-    if (clip.kind == MediaKind::kVideo) mlt_properties_set_int(props, "audio_index", -1);
     // Still pictures ignore "distort": they are told instead that their
     // pixels have the shape that makes them exactly as wide as the frame.
     const int w = mlt_properties_get_int(props, "meta.media.width");

@@ -25,10 +25,6 @@ namespace {
 // Times beyond ten hours are refused: MLT counts frames in 32 bits.
 constexpr double kMaxSeconds = 36000.0;
 
-// Starts of the encoder that ended before its first frame (see
-// ExportRun::EndedWithoutFrames) tried again before the export fails.
-constexpr int kMaxRelaunches = 5;
-
 bool ValidSpan(double start, double end) {
   return std::isfinite(start) && std::isfinite(end) && start >= 0.0 && end > start && end <= kMaxSeconds;
 }
@@ -458,7 +454,7 @@ bool CVideoEditComponent::ExportVideo(const std::string& path) {
   const uint64_t runId = ++m_nRunId;
   const int64_t total = run->Frames();
   const int64_t step = std::max<int64_t>(1, std::llround(run->Fps() / 5.0));
-  // These run on the consumer thread: they touch nothing of this object.
+  // These run on the encoding thread: they touch nothing of this object.
   const std::weak_ptr<EventGate> gate = m_pGate;
   auto lastPosted = std::make_shared<std::atomic<int64_t>>(0);
   auto onFrames = [gate, runId, total, step, lastPosted](int64_t done) {
@@ -475,7 +471,6 @@ bool CVideoEditComponent::ExportVideo(const std::string& path) {
   m_pRun = std::move(run);
   m_strOutputPath = file;
   m_strPartialPath = partial;
-  m_nRelaunches = 0;
   m_dLastProgress = -1.0;
   m_eStatus = VE_EXPORT_RUNNING;
   return true;
@@ -505,10 +500,6 @@ void CVideoEditComponent::OnRunFrames(uint64_t runId, int64_t framesDone) {
 
 void CVideoEditComponent::OnRunEnded(uint64_t runId) {
   if (runId != m_nRunId || !m_pRun) return;
-  if (m_pRun->EndedWithoutFrames() && m_nRelaunches < kMaxRelaunches) {
-    ++m_nRelaunches;
-    if (m_pRun->Relaunch()) return;
-  }
   m_pRun->Stop();
   std::string error;
   bool ok = m_pRun->Succeeded(&error);

@@ -1,7 +1,7 @@
 // The video-editing component: a timeline editor and encoder on MLT behind
 // the dispatch interface that CLSID_VideoEdit offers. All calls come on the
-// user-interface thread; rendering runs on MLT's consumer thread, which
-// hands progress and the end back through PostUiTask, so that events reach
+// user-interface thread; rendering runs on the export's own threads, which
+// hand progress and the end back through PostUiTask, so that events reach
 // the sink on the user-interface thread only.
 #pragma once
 
@@ -96,7 +96,6 @@ class CVideoEditComponent : public IDispatchObject {
   uint64_t m_nRunId = 0;      // tasks of older runs are dropped
   uint64_t m_nStopCount = 0;  // finishes owed from before a stop are dropped
   int m_nOwedFinishes = 0;    // refused exports whose finish is on its way
-  int m_nRelaunches = 0;
   double m_dLastProgress = -1.0;
   VideoExportStatus m_eStatus = VE_EXPORT_NONE;
   std::string m_strLastError;

@@ -29,8 +29,8 @@ BEGIN_MESSAGE_MAP(CLunadeskDlg, CDialog)
   ON_WM_PAINT()
   ON_WM_QUERYDRAGICON()
   ON_WM_LBUTTONDOWN()
-  ON_BN_CLICKED(IDC_BTN_MIN, &CLunadeskDlg::OnMinimize)
-  ON_BN_CLICKED(IDC_BTN_CLOSE, &CLunadeskDlg::OnClose)
+  ON_BN_CLICKED(IDC_BTN_MIN, &CLunadeskDlg::OnMinButton)
+  ON_BN_CLICKED(IDC_BTN_CLOSE, &CLunadeskDlg::OnCloseButton)
 END_MESSAGE_MAP()
 
 CLunadeskDlg::CLunadeskDlg(CWnd* pParent) : CDialog((RegisterLunadeskDialog(), IDD_LUNADESK_DIALOG), pParent) {
@@ -107,6 +107,6 @@ void CLunadeskDlg::OnLButtonDown(UINT nFlags, CPoint point) {
   CDialog::OnLButtonDown(nFlags, point);
 }
 
-void CLunadeskDlg::OnMinimize() { ShowWindow(SW_MINIMIZE); }
+void CLunadeskDlg::OnMinButton() { ShowWindow(SW_MINIMIZE); }
 
-void CLunadeskDlg::OnClose() { OnOK(); }
+void CLunadeskDlg::OnCloseButton() { OnOK(); }

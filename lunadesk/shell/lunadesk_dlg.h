@@ -40,8 +40,8 @@ class CLunadeskDlg : public CDialog {
   afx_msg void OnPaint();
   afx_msg HCURSOR OnQueryDragIcon();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-  afx_msg void OnMinimize();
-  afx_msg void OnClose();
+  afx_msg void OnMinButton();
+  afx_msg void OnCloseButton();
   DECLARE_MESSAGE_MAP()
 
  private:

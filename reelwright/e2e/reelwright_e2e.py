@@ -173,7 +173,7 @@ def scenario_all(media):
     check(abs(info.get("duration", 0) - 2.0) < 0.15, "all: 2 s long")
     check(os.listdir(os.path.join(r.c, "out")) == ["job.mpg"], "all: nothing else in the output folder")
     # Picture 0 from 0.5 s (frame 13), 1 from 0.58 s, 2 from 1.2 s, at row 258.
-    for n, want in ((5, None), (13, "red"), (20, "green"), (40, "white")):
+    for n, want in ((5, "blue"), (13, "red"), (20, "green"), (40, "white")):
         px = frame_rgb(out, n, 352, 288)
         if check(px is not None, "all: frame %d" % n):
             check(colour(px(10, 268)) == want, "all: frame %d shows %s, not %s" % (n, want, colour(px(10, 268))))
@@ -252,13 +252,15 @@ def scenario_exit_request(media):
 
 
 def scenario_signal(media):
-    r = Run("SIGTERM mid-export")
-    long_job(r, media)
-    r.start("all")
-    if check(r.wait_log(lambda lines: any(l.startswith("export ") for l in lines)), "SIGTERM: progress came"):
-        r.proc.send_signal(signal.SIGTERM)
-    check_stopped(r, "SIGTERM", r.finish(), 128 + signal.SIGTERM)
-    r.close()
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        name = signal.Signals(sig).name
+        r = Run("%s mid-export" % name)
+        long_job(r, media)
+        r.start("all")
+        if check(r.wait_log(lambda lines: any(l.startswith("export ") for l in lines)), "%s: progress came" % name):
+            r.proc.send_signal(sig)
+        check_stopped(r, name, r.finish(), 128 + sig)
+        r.close()
 
 
 def scenario_missing_job(media):

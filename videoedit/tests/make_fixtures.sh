@@ -10,6 +10,9 @@ ff() { ffmpeg -nostdin -v error -y "$@"; }
 # 3 s, 25 fps, 352x288; the grey level of frame N is 16 + 3N, so a frame's
 # brightness tells which source frame it shows. Lossless.
 ff -f lavfi -i "nullsrc=s=352x288:r=25:d=3,format=gray,geq=lum='16+3*N'" -pix_fmt yuv420p -c:v ffv1 ramp.mkv
+# 2 s at 50 fps, twice the project's rate; luma of frame N is exactly
+# 16 + 2N. Lossless.
+ff -f lavfi -i "nullsrc=s=352x288:r=50:d=2,format=yuv420p,geq=lum='16+2*N':cb=128:cr=128" -c:v ffv1 ramp50.mkv
 # 3 s of blue at 320x240 (another size than the frame), MPEG-4 in AVI.
 ff -f lavfi -i "color=c=0x0000FF:s=320x240:r=25:d=3" -c:v mpeg4 -q:v 2 blue.avi
 # 2 s of a test picture with a loud 1 kHz tone.

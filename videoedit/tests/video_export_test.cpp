@@ -145,6 +145,41 @@ TEST_F(ExportTest, OtherFormatsUseTheirCodecsAndTheFrameSettings) {
   EXPECT_EQ(m_nFinished, 4);
 }
 
+// The MPEG files are what disc authoring takes: vcdimager builds discs of
+// the VCD and SVCD files, dvdauthor of the DVD file, without complaint.
+TEST_F(ExportTest, DiscAuthoringToolsAcceptTheMpegFiles) {
+  if (Capture("command -v vcdimager && command -v dvdauthor").empty()) GTEST_SKIP() << "no vcdimager or dvdauthor";
+  struct Case {
+    int format;
+    SHORT width;
+    SHORT height;
+    const char* tool;
+  };
+  const Case cases[] = {{0, 352, 288, "vcdimager -t vcd2"}, {2, 480, 576, "vcdimager -t svcd"},
+                        {5, 720, 576, "dvdauthor"}};
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    PutFrame(c.format, c.width, c.height);
+    ASSERT_TRUE(AddBgVideo(Fixture("blue.avi"), 0.0, 2.0));
+    ASSERT_TRUE(AddVideo(Fixture("ramp.mkv"), 0.5, 2.0));
+    ASSERT_TRUE(AddOverlay(Fixture("overlay.png"), 11, 21, 0.0, 1.0));
+    ASSERT_TRUE(AddAudio(Fixture("tone440.mp3"), 0.0, 2.0));
+    const std::string name = "disc" + std::to_string(c.format);
+    const std::string out = dir.File(name + ".mpg");
+    ASSERT_TRUE(ExportAndWait(out));
+    ASSERT_EQ(Editor().ExportStatus(), VE_EXPORT_SUCCEEDED) << Editor().LastExportError();
+    const std::string command =
+        c.format == 5 ? "VIDEO_FORMAT=PAL dvdauthor -o '" + dir.File(name) + "' -t '" + out + "'"
+                      : std::string(c.tool) + " --bin-file='" + dir.File(name + ".bin") + "' --cue-file='" +
+                            dir.File(name + ".cue") + "' '" + out + "'";
+    const std::string said = Capture(command + " 2>&1; echo \"exit $?\"");
+    EXPECT_NE(said.find("exit 0"), std::string::npos) << said;
+    EXPECT_EQ(said.find("WARN"), std::string::npos) << said;
+    EXPECT_EQ(said.find("ERR"), std::string::npos) << said;
+  }
+}
+
 // The main track replaces the background over an effect's span: white
 // still over blue, frames 0..24.
 TEST_F(ExportTest, EffectsBlendFromBackgroundToMain) {

@@ -43,6 +43,16 @@ TEST(ShownPixelsTest, UnchangedPixelsAreNotShownAgain) {
   EXPECT_EQ(shown.Update(s, {RECT{0, 0, 1, 1}}).size(), 1u);
 }
 
+// Pixels never put count as unknown, whatever the surface holds there.
+TEST(ShownPixelsTest, PixelsNeverShownAreNotTakenForBlack) {
+  x11::ShownPixels shown;
+  const Surface s = Filled(10, 8, 0);
+  shown.Update(s, {RECT{0, 0, 5, 8}});
+  const auto a = shown.Update(s, {RECT{0, 0, 10, 8}});
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_TRUE(a[0] == (RECT{5, 0, 10, 8}));
+}
+
 TEST(ShownPixelsTest, NewSizeOrForgetShowsAllAgain) {
   x11::ShownPixels shown;
   const Surface s = Filled(10, 8, 7);

@@ -1,0 +1,411 @@
+#include "videoedit/video_clip_producer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <list>
+#include <mutex>
+
+namespace videoedit {
+
+namespace {
+
+// Decoding threads, fixed: the same count on every machine (decoders give
+// the same pictures whatever the count; it only bounds the work).
+constexpr int kDecodeThreads = 2;
+// Going forward by more than this decodes from the nearest key frame
+// before the target instead of through everything in between.
+constexpr double kSeekAheadSeconds = 3.0;
+
+AVPixelFormat PixelFormatOf(mlt_image_format format) {
+  switch (format) {
+    case mlt_image_yuv422:
+      return AV_PIX_FMT_YUYV422;
+    case mlt_image_rgb:
+      return AV_PIX_FMT_RGB24;
+    case mlt_image_rgba:
+      return AV_PIX_FMT_RGBA;
+    default:
+      return AV_PIX_FMT_YUV420P;
+  }
+}
+
+// MLT's image layouts: packed formats in one plane; 4:2:0 as three
+// planes, chroma rounded up for odd sizes.
+int ImageSize(mlt_image_format format, int width, int height) {
+  switch (format) {
+    case mlt_image_yuv422:
+      return width * height * 2;
+    case mlt_image_rgb:
+      return width * height * 3;
+    case mlt_image_rgba:
+      return width * height * 4;
+    default:
+      return width * height + 2 * ((width + 1) / 2) * ((height + 1) / 2);
+  }
+}
+
+void ImagePlanes(mlt_image_format format, int width, int height, uint8_t* image, uint8_t* planes[4], int strides[4]) {
+  planes[0] = image;
+  switch (format) {
+    case mlt_image_yuv422:
+      strides[0] = width * 2;
+      return;
+    case mlt_image_rgb:
+      strides[0] = width * 3;
+      return;
+    case mlt_image_rgba:
+      strides[0] = width * 4;
+      return;
+    default:
+      break;
+  }
+  const int cw = (width + 1) / 2;
+  const int ch = (height + 1) / 2;
+  strides[0] = width;
+  strides[1] = strides[2] = cw;
+  planes[1] = image + static_cast<size_t>(width) * height;
+  planes[2] = planes[1] + static_cast<size_t>(cw) * ch;
+}
+
+class ClipDecoder;
+
+// Decoders hold frames and threads: only the few used last stay open, the
+// others are closed and opened again when their clip comes back. A
+// timeline asks for its clips in order, so this costs little, and a
+// project with many video clips needs no more memory than one with a few.
+constexpr size_t kMaxOpenDecoders = 4;
+std::mutex g_openMutex;
+std::list<ClipDecoder*> g_open;  // most recently used first
+
+// The decoding state of one clip; frames of its producer are asked for in
+// timeline order, so decoding mostly runs straight on.
+class ClipDecoder {
+ public:
+  ~ClipDecoder() {
+    {
+      std::lock_guard<std::mutex> lock(g_openMutex);
+      g_open.remove(this);
+    }
+    CloseFile();
+    sws_freeContext(m_sws);
+  }
+
+  // Reads what the clip is and checks that its pictures decode (a file
+  // that does not is refused now rather than rendered black); the file is
+  // opened again when its first picture is wanted.
+  bool Open(mlt_profile profile, const std::string& path, std::string* error) {
+    m_dFps = mlt_profile_fps(profile);
+    m_nProfileWidth = profile->width;
+    m_nProfileHeight = profile->height;
+    m_strPath = path;
+    const bool ok = OpenFile(error) && (DecodeNext() || Fail("cannot decode " + path, error));
+    if (ok) {
+      if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0) {
+        m_dDuration = static_cast<double>(m_format->duration) / AV_TIME_BASE;
+      } else {
+        const AVStream* stream = m_format->streams[m_nStream];
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+          m_dDuration = static_cast<double>(stream->duration) * m_timeBase;
+        }
+      }
+    }
+    CloseFile();
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    g_open.remove(this);
+    return ok;
+  }
+
+  double Duration() const { return m_dDuration; }
+  double Fps() const { return m_dFps; }
+  int ProfileWidth() const { return m_nProfileWidth; }
+  int ProfileHeight() const { return m_nProfileHeight; }
+
+  // The picture at `seconds` into the clip, converted into `image` laid
+  // out as MLT's `format` at width x height.
+  bool Render(double seconds, uint8_t* image, mlt_image_format format, int width, int height) {
+    CloseLeastRecentlyUsed();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_format == nullptr) {
+      if (!OpenFile(nullptr)) {
+        CloseFile();
+        return false;
+      }
+      if (seconds > 0.0) SeekTo(seconds);
+    }
+    if (!Advance(seconds)) return false;
+    AVFrame* frame = m_bHaveCurrent ? m_current : m_pending;
+    const AVPixelFormat target = PixelFormatOf(format);
+    m_sws = sws_getCachedContext(m_sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
+                                 height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (m_sws == nullptr) return false;
+    uint8_t* planes[4] = {};
+    int strides[4] = {};
+    ImagePlanes(format, width, height, image, planes, strides);
+    return sws_scale(m_sws, frame->data, frame->linesize, 0, frame->height, planes, strides) == height;
+  }
+
+ private:
+  static bool Fail(const std::string& why, std::string* error) {
+    if (error != nullptr) *error = why;
+    return false;
+  }
+
+  bool OpenFile(std::string* error) {
+    const std::string& path = m_strPath;
+    if (avformat_open_input(&m_format, path.c_str(), nullptr, nullptr) < 0) return Fail("cannot open " + path, error);
+    if (avformat_find_stream_info(m_format, nullptr) < 0) return Fail("cannot read " + path, error);
+    const AVCodec* decoder = nullptr;
+    m_nStream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (m_nStream < 0 || decoder == nullptr) return Fail("no pictures in " + path, error);
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+      if (static_cast<int>(i) != m_nStream) m_format->streams[i]->discard = AVDISCARD_ALL;
+    }
+    AVStream* stream = m_format->streams[m_nStream];
+    m_codec = avcodec_alloc_context3(decoder);
+    if (m_codec == nullptr || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
+      return Fail("cannot decode " + path, error);
+    }
+    m_codec->thread_count = kDecodeThreads;
+    if (avcodec_open2(m_codec, decoder, nullptr) < 0) return Fail("cannot decode " + path, error);
+    m_current = av_frame_alloc();
+    m_pending = av_frame_alloc();
+    m_packet = av_packet_alloc();
+    if (m_current == nullptr || m_pending == nullptr || m_packet == nullptr) return Fail("out of memory", error);
+    m_timeBase = av_q2d(stream->time_base);
+    m_nStart = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    m_dHalfFrame = rate.num > 0 && rate.den > 0 ? 0.5 * av_q2d(av_inv_q(rate)) : 0.001;
+    m_bHaveCurrent = false;
+    m_bHavePending = false;
+    m_bDrained = false;
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    g_open.remove(this);
+    g_open.push_front(this);
+    return true;
+  }
+
+  void CloseFile() {
+    av_frame_free(&m_current);
+    av_frame_free(&m_pending);
+    av_packet_free(&m_packet);
+    avcodec_free_context(&m_codec);
+    avformat_close_input(&m_format);
+    m_bHaveCurrent = false;
+    m_bHavePending = false;
+  }
+
+  // Marks this decoder used and closes those beyond the limit that are not
+  // busy. Never waits for another decoder while holding its own lock.
+  void CloseLeastRecentlyUsed() {
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    auto self = std::find(g_open.begin(), g_open.end(), this);
+    if (self != g_open.end()) g_open.splice(g_open.begin(), g_open, self);
+    while (g_open.size() > kMaxOpenDecoders) {
+      ClipDecoder* victim = g_open.back();
+      if (victim == this || !victim->m_mutex.try_lock()) break;
+      g_open.pop_back();
+      victim->CloseFile();
+      victim->m_mutex.unlock();
+    }
+  }
+
+  double SecondsOf(const AVFrame* frame) const {
+    int64_t pts = frame->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) pts = frame->pts;
+    if (pts == AV_NOPTS_VALUE) return m_dLastSeconds;
+    return static_cast<double>(pts - m_nStart) * m_timeBase;
+  }
+
+  // Decodes the next frame into m_pending. FALSE at the end of the stream.
+  bool DecodeNext() {
+    for (;;) {
+      const int rc = avcodec_receive_frame(m_codec, m_pending);
+      if (rc == 0) {
+        m_dPendingSeconds = SecondsOf(m_pending);
+        m_dLastSeconds = m_dPendingSeconds;
+        return true;
+      }
+      if (rc != AVERROR(EAGAIN)) return false;  // drained, or broken
+      if (m_bDrained) return false;
+      const int read = av_read_frame(m_format, m_packet);
+      if (read < 0) {
+        m_bDrained = true;
+        avcodec_send_packet(m_codec, nullptr);
+        continue;
+      }
+      if (m_packet->stream_index == m_nStream) avcodec_send_packet(m_codec, m_packet);
+      av_packet_unref(m_packet);
+    }
+  }
+
+  void SeekTo(double seconds) {
+    const int64_t ts = m_nStart + static_cast<int64_t>(std::floor(seconds / m_timeBase));
+    av_seek_frame(m_format, m_nStream, ts, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(m_codec);
+    m_bDrained = false;
+    m_bHaveCurrent = false;
+    m_bHavePending = false;
+  }
+
+  // Makes m_current the last frame starting before `seconds` (within half a
+  // source frame), with the frame after it decoded ahead in m_pending.
+  bool Advance(double seconds) {
+    const double target = seconds + m_dHalfFrame;
+    if (m_bHaveCurrent) {
+      const bool backwards = target < m_dCurrentSeconds;
+      const bool farAhead = !m_bDrained && target > m_dCurrentSeconds + kSeekAheadSeconds;
+      if (backwards || farAhead) SeekTo(seconds);
+    }
+    for (;;) {
+      if (!m_bHavePending) {
+        if (!DecodeNext()) break;
+        m_bHavePending = true;
+      }
+      if (m_dPendingSeconds > target) break;
+      std::swap(m_current, m_pending);
+      m_dCurrentSeconds = m_dPendingSeconds;
+      m_bHaveCurrent = true;
+      m_bHavePending = false;
+    }
+    // A stream whose first frame starts late shows that frame until then.
+    return m_bHaveCurrent || m_bHavePending;
+  }
+
+  std::mutex m_mutex;
+  std::string m_strPath;
+  AVFormatContext* m_format = nullptr;
+  AVCodecContext* m_codec = nullptr;
+  AVPacket* m_packet = nullptr;
+  AVFrame* m_current = nullptr;  // the frame shown last
+  AVFrame* m_pending = nullptr;  // decoded ahead: the frame after it
+  SwsContext* m_sws = nullptr;
+  int m_nStream = -1;
+  int64_t m_nStart = 0;
+  double m_timeBase = 0.0;
+  double m_dHalfFrame = 0.0;
+  double m_dDuration = 0.0;
+  double m_dFps = 25.0;
+  int m_nProfileWidth = 0;
+  int m_nProfileHeight = 0;
+  double m_dCurrentSeconds = 0.0;
+  double m_dPendingSeconds = 0.0;
+  double m_dLastSeconds = 0.0;
+  bool m_bHaveCurrent = false;
+  bool m_bHavePending = false;
+  bool m_bDrained = false;
+};
+
+int GetImage(mlt_frame frame, uint8_t** buffer, mlt_image_format* format, int* width, int* height, int writable) {
+  (void)writable;  // the image is the frame's own
+  ClipDecoder* decoder = static_cast<ClipDecoder*>(mlt_frame_pop_service(frame));
+  const int position = mlt_frame_pop_service_int(frame);
+  if (*format != mlt_image_yuv422 && *format != mlt_image_rgb && *format != mlt_image_rgba) {
+    *format = mlt_image_yuv420p;
+  }
+  if (*width <= 0 || *height <= 0) {
+    *width = decoder->ProfileWidth();
+    *height = decoder->ProfileHeight();
+  }
+  const int size = ImageSize(*format, *width, *height);
+  uint8_t* image = static_cast<uint8_t*>(mlt_pool_alloc(size));
+  if (image == nullptr) return 1;
+  if (!decoder->Render(position / decoder->Fps(), image, *format, *width, *height)) {
+    mlt_pool_release(image);
+    return 1;
+  }
+  mlt_frame_set_image(frame, image, size, mlt_pool_release);
+  mlt_properties props = MLT_FRAME_PROPERTIES(frame);
+  mlt_properties_set_int(props, "format", *format);
+  mlt_properties_set_int(props, "width", *width);
+  mlt_properties_set_int(props, "height", *height);
+  *buffer = image;
+  return 0;
+}
+
+// A video clip's frames carry silence of whatever shape is asked for: the
+// mixing and the encoder then always get complete sound.
+int GetAudio(mlt_frame frame, void** buffer, mlt_audio_format* format, int* frequency, int* channels, int* samples) {
+  const ClipDecoder* decoder = static_cast<const ClipDecoder*>(mlt_frame_pop_audio(frame));
+  if (*format == mlt_audio_none) *format = mlt_audio_s16;
+  if (*frequency <= 0) *frequency = 48000;
+  if (*channels <= 0) *channels = 2;
+  if (*samples <= 0) {
+    *samples = mlt_audio_calculate_frame_samples(static_cast<float>(decoder->Fps()), *frequency,
+                                                 mlt_frame_get_position(frame));
+  }
+  const int size = mlt_audio_format_size(*format, *samples, *channels);
+  void* data = mlt_pool_alloc(size);
+  if (data == nullptr) return 1;
+  std::memset(data, *format == mlt_audio_u8 ? 0x80 : 0, static_cast<size_t>(size));
+  mlt_frame_set_audio(frame, data, *format, size, mlt_pool_release);
+  mlt_properties props = MLT_FRAME_PROPERTIES(frame);
+  mlt_properties_set_int(props, "audio_frequency", *frequency);
+  mlt_properties_set_int(props, "audio_channels", *channels);
+  mlt_properties_set_int(props, "audio_samples", *samples);
+  mlt_properties_set_int(props, "audio_format", *format);
+  *buffer = data;
+  return 0;
+}
+
+int GetFrame(mlt_producer producer, mlt_frame_ptr frame, int index) {
+  (void)index;
+  *frame = mlt_frame_init(MLT_PRODUCER_SERVICE(producer));
+  if (*frame == nullptr) return 1;
+  const mlt_position position = mlt_producer_position(producer);
+  mlt_frame_set_position(*frame, position);
+  mlt_properties props = MLT_FRAME_PROPERTIES(*frame);
+  mlt_properties_set_int(props, "progressive", 1);
+  mlt_frame_push_service_int(*frame, static_cast<int>(position));
+  mlt_frame_push_service(*frame, producer->child);
+  mlt_frame_push_get_image(*frame, &GetImage);
+  mlt_frame_push_audio(*frame, producer->child);
+  mlt_frame_push_audio(*frame, reinterpret_cast<void*>(&GetAudio));
+  mlt_producer_prepare_next(producer);
+  return 0;
+}
+
+void Close(mlt_producer producer) {
+  delete static_cast<ClipDecoder*>(producer->child);
+  producer->child = nullptr;
+  producer->close = nullptr;
+  mlt_producer_close(producer);
+  std::free(producer);
+}
+
+}  // namespace
+
+mlt_producer NewVideoClipProducer(mlt_profile profile, const std::string& path, std::string* error) {
+  auto* decoder = new ClipDecoder();
+  if (!decoder->Open(profile, path, error)) {
+    delete decoder;
+    return nullptr;
+  }
+  auto* producer = static_cast<mlt_producer>(std::calloc(1, sizeof(struct mlt_producer_s)));
+  if (producer == nullptr || mlt_producer_init(producer, decoder) != 0) {
+    std::free(producer);
+    delete decoder;
+    if (error != nullptr) *error = "cannot make a producer for " + path;
+    return nullptr;
+  }
+  mlt_service_set_profile(MLT_PRODUCER_SERVICE(producer), profile);
+  producer->get_frame = &GetFrame;
+  producer->close = reinterpret_cast<mlt_destructor>(&Close);
+  producer->close_object = producer;
+  const int length = std::max(1, static_cast<int>(std::lround(decoder->Duration() * decoder->Fps())));
+  mlt_properties props = MLT_PRODUCER_PROPERTIES(producer);
+  mlt_properties_set(props, "resource", path.c_str());
+  mlt_properties_set_position(props, "length", length);
+  mlt_properties_set_position(props, "out", length - 1);
+  return producer;
+}
+
+}  // namespace videoedit
