@@ -74,5 +74,8 @@ if(PL_DPKG_DEB)
   add_test(NAME photoloom_tools_package
            COMMAND bash ${PL_PACKAGING_DIR}/tests/package_test.sh ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR}/CPackConfig.cmake
                    ${PROJECT_VERSION} ${PL_PACKAGING_DIR}/tests/check_lunadesk_picture.py)
-  set_tests_properties(photoloom_tools_package PROPERTIES LABELS unit TIMEOUT 300)
+  # Reelwright runs MLT, whose lasting allocations the video component's
+  # suppressions cover.
+  set_tests_properties(photoloom_tools_package PROPERTIES LABELS unit TIMEOUT 300
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/videoedit/tests/lsan.supp:print_suppressions=0")
 endif()

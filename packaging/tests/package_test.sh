@@ -5,7 +5,8 @@
 # files (lintian too, where it is installed), extracts it with dpkg-deb into
 # a scratch root and runs the extracted lunarcal and Lunadesk (headless) from
 # there; Lunadesk's window must show the packaged PictureFile's background
-# and buttons.
+# and buttons. The extracted photoloom-host then exports two pictures through
+# the extracted Reelwright.
 set -euo pipefail
 cpack=$1
 config=$2
@@ -85,5 +86,19 @@ mv "$pictures" "$work/PictureFile.aside"
 run_lunadesk "$root/usr/bin/lunadesk" "$work/bare-shots"
 if /usr/bin/python3 "$checker" "${shots[0]}" "$work/PictureFile.aside" 2>/dev/null; then
   fail "the picture check also passes a window drawn without PictureFile"
+fi
+# The extracted host exports through the extracted Reelwright, found from
+# its own folder (no other Reelwright on the PATH or in the environment).
+if [ -n "${DISPLAY:-}" ] || command -v Xvfb >/dev/null; then
+  media=$work/media
+  mkdir "$media"
+  ffmpeg -loglevel error -f lavfi -i color=c=blue:s=352x288 -frames:v 1 "$media/bg.png"
+  ffmpeg -loglevel error -f lavfi -i color=c=red:s=352x288 -frames:v 1 "$media/clip.png"
+  env -u PHOTOLOOM_REELWRIGHT PATH=/usr/bin:/bin "$root/usr/bin/photoloom-host" newone --no-window \
+    --background "$media/bg.png" --clip "$media/clip.png" --output "$media/out.avi" >"$work/host.log" 2>&1 ||
+    fail "photoloom-host ended with status $? ($(tail -3 "$work/host.log"))"
+  [ -s "$media/out.avi" ] || fail "photoloom-host wrote no video"
+else
+  echo "package: no display and no Xvfb; the export through the extracted host is left out" >&2
 fi
 echo "package: all passed ($(basename "$deb"))"
