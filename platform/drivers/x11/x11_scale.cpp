@@ -32,10 +32,7 @@ int ScaleForDpi(const char* pszDpi) {
   return static_cast<int>(dFactor);
 }
 
-namespace {
-
-int ScaleFromResources(Display* pDisplay) {
-  const char* pszResources = XResourceManagerString(pDisplay);
+int ScaleForResources(const char* pszResources) {
   if (pszResources == nullptr) return 0;
   XrmInitialize();
   XrmDatabase db = XrmGetStringDatabase(pszResources);
@@ -51,8 +48,6 @@ int ScaleFromResources(Display* pDisplay) {
   return nFactor;
 }
 
-}  // namespace
-
 int ChooseScale(Display* pDisplay) {
   if (const char* pszEnv = std::getenv("PLATFORM_SCALE"); pszEnv != nullptr) {
     if (const int n = ParseScale(pszEnv); n != 0) return n;
@@ -61,7 +56,7 @@ int ChooseScale(Display* pDisplay) {
       std::fprintf(stderr, "PLATFORM_SCALE=\"%s\" is not 1, 2, 3 or 4; ignored\n", pszEnv);
   }
   if (pDisplay != nullptr) {
-    if (const int n = ScaleFromResources(pDisplay); n != 0) return n;
+    if (const int n = ScaleForResources(XResourceManagerString(pDisplay)); n != 0) return n;
   }
   return 1;
 }

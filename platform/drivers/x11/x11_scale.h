@@ -24,6 +24,9 @@ int ParseScale(const char* pszValue);
 // The factor for an Xft.dpi value ("192", "144.5"), or 0 when it is no
 // positive number.
 int ScaleForDpi(const char* pszDpi);
+// The factor from the text of the X resources (as xrdb puts them on the
+// root window), or 0 when they name no usable Xft.dpi.
+int ScaleForResources(const char* pszResources);
 // The factor to use on this display; a bad PLATFORM_SCALE is reported on
 // standard error (once per process) and ignored.
 int ChooseScale(Display* pDisplay);

@@ -99,6 +99,20 @@ TEST(ScaleTest, DotsPerInchGiveTheFactorRoundedDown) {
   for (const auto& [psz, n] : aCases) EXPECT_EQ(x11::ScaleForDpi(psz), n) << (psz != nullptr ? psz : "(null)");
 }
 
+TEST(ScaleTest, ResourcesGiveTheFactorThroughXftDpi) {
+  const std::pair<const char*, int> aCases[] = {
+      {"Xft.dpi:\t192\n", 2},
+      {"Xft.antialias:\t1\nXft.dpi:\t288\nXft.hinting:\t1\n", 3},
+      {"Xft.dpi: 96\n", 1},
+      {"*dpi:\t192\n", 2},           // a loose binding matches too
+      {"Xft.dpi:\thigh\n", 0},
+      {"Xcursor.size:\t48\n", 0},
+      {"", 0},
+      {nullptr, 0},
+  };
+  for (const auto& [psz, n] : aCases) EXPECT_EQ(x11::ScaleForResources(psz), n) << (psz != nullptr ? psz : "(null)");
+}
+
 // The variable wins; a bad one counts as unset. Without a display there
 // are no resources to ask.
 TEST(ScaleTest, VariableChoosesTheFactor) {
