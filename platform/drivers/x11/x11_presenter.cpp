@@ -48,6 +48,10 @@ void MaskShift(unsigned long nMask, int* pShift, int* pBits) {
   *pBits = nBits;
 }
 
+// The enlarging buffer of puts without shared memory stays allocated up to
+// this size (the shared-memory threshold at scale 4).
+constexpr size_t kKeptScaledPixels = size_t{1} << 18;
+
 // Each pixel of the rectangle becomes an n x n block at pDst (stride in
 // pixels).
 void Enlarge(const Surface& surface, const RECT& rc, int n, std::uint32_t* pDst, size_t nDstStride) {
@@ -164,6 +168,11 @@ void Presenter::PutScaled(Drawable drawable, const Surface& surface, const RECT&
   InitImageHeader(&image, nWidth, nHeight, nWidth, reinterpret_cast<char*>(m_aScaled.data()));
   XPutImage(m_pDisplay, drawable, m_gc, &image, 0, 0, rc.left * n, rc.top * n, static_cast<unsigned>(nWidth),
             static_cast<unsigned>(nHeight));
+  // Large puts happen without shared memory only; their buffer is not kept.
+  if (m_aScaled.capacity() > kKeptScaledPixels) {
+    m_aScaled.clear();
+    m_aScaled.shrink_to_fit();
+  }
 }
 
 bool Presenter::EnsureSegment(size_t nBytes) {

@@ -14,7 +14,8 @@
 # 7. at PLATFORM_SCALE=2 the window is twice the size and shows the headless
 #    picture enlarged twice, a click on any screen pixel of a block arrives
 #    at that block's window pixel, and the program's popup and the platform's
-#    menu open at twice their unscaled places and sizes.
+#    menu open at twice their unscaled places and sizes, and a drag on the
+#    strip moves the window with the pointer.
 # Exit 77 (skipped) when there is no display or a tool is missing.
 set -euo pipefail
 
@@ -246,6 +247,16 @@ read -r _ item1_x item1_y < <(grep "^menu-item " "$work/log-scale1" | head -n1)
 xdotool mousemove $((item_x * 2 + 1)) $((item_y * 2 + 1)) click 1
 wait_log "command 202"
 wait_log menu-closed
+
+# The drag strip: the window follows the pointer in steps of a block.
+xdotool mousemove --window "$wid" 201 21 mousedown 1
+wait_log "down 100 10"
+xdotool mousemove_relative --sync 40 30
+sleep 0.1
+xdotool mouseup 1
+wait_log moved
+read -r x3 y3 < <(position)
+[ "$x3 $y3" = "$((x2 + 40)) $((y2 + 30))" ] || fail "the scaled drag left the window at $x3,$y3, not $((x2 + 40)),$((y2 + 30))"
 xdotool mousemove --window "$wid" 120 40 click 1
 xdotool type q
 for _ in $(seq 1 100); do
