@@ -12,6 +12,7 @@
 # - leaks: with ASAN_BUILD_DIR, the sanitizer build runs LEAK_SECONDS
 #   (default 60), is ended with Esc, and LeakSanitizer's verdict is shown.
 # Without DISPLAY it runs itself under a private Xvfb (scripts/with-xvfb.sh).
+# PLATFORM_SCALE=2 (or 3, 4) measures the window shown enlarged.
 # The clock is real: this is a measurement, not a test.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,6 +24,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 runs="${RUNS:-10}"
+scale="${PLATFORM_SCALE:-1}"
+case "$scale" in 1 | 2 | 3 | 4) ;; *) scale=1 ;; esac
 idle_seconds="${IDLE_SECONDS:-30}"
 leak_seconds="${LEAK_SECONDS:-60}"
 watcher="$build/bench/x11_first_paint"
@@ -40,7 +43,7 @@ trap cleanup EXIT
 
 # Starts one run; sets pid and appends the time to $work/times.
 start_once() {
-  "$watcher" 500 300 "$program" > "$work/out" || { cat "$work/out"; return 1; }
+  "$watcher" $((500 * scale)) $((300 * scale)) "$program" > "$work/out" || { cat "$work/out"; return 1; }
   pid="$(awk '/^pid/ {print $2}' "$work/out")"
   awk '/^first_paint_ms/ {print $2}' "$work/out" >> "$work/times"
 }

@@ -37,8 +37,8 @@ long long FileSize(const std::string& strPath) {
 
 class Session {
  public:
-  Session(const SessionSpec& spec, std::FILE* pOut, std::FILE* pErr)
-      : m_spec(spec), m_pErr(pErr), m_progress(pOut, isatty(fileno(pOut)) != 0, Columns(pOut)) {}
+  Session(const SessionSpec& setup, std::FILE* pOut, std::FILE* pErr)
+      : m_spec(setup), m_pErr(pErr), m_progress(pOut, isatty(fileno(pOut)) != 0, Columns(pOut)) {}
 
   int Run();
 
@@ -254,8 +254,8 @@ int JudgeSession(const SessionFacts& f, const std::string& strOutput, std::strin
   return 1;
 }
 
-int RunSession(const SessionSpec& spec, std::FILE* pOut, std::FILE* pErr) {
-  Session session(spec, pOut, pErr);
+int RunSession(const SessionSpec& setup, std::FILE* pOut, std::FILE* pErr) {
+  Session session(setup, pOut, pErr);
   return session.Run();
 }
 

@@ -41,7 +41,7 @@ int JudgeSession(const SessionFacts& facts, const std::string& strOutput, std::s
 
 // Runs the session; writes the progress and the verdict to pOut (errors to
 // pErr) and returns the exit code.
-int RunSession(const SessionSpec& spec, std::FILE* pOut, std::FILE* pErr);
+int RunSession(const SessionSpec& setup, std::FILE* pOut, std::FILE* pErr);
 
 // The user's stop request: SIGINT, SIGTERM and SIGHUP set a flag that the
 // session's loop reads.

@@ -214,8 +214,8 @@ bool LaunchDisplay() {
 }
 
 // Runs a session on the display.
-int RunWithDisplay(SessionSpec& spec) {
-  if (spec.strReelwright.empty()) {
+int RunWithDisplay(SessionSpec& setup) {
+  if (setup.strReelwright.empty()) {
     std::fprintf(stderr, "photoloom-host: Reelwright not found (give --reelwright PATH)\n");
     return kUsageError;
   }
@@ -226,14 +226,14 @@ int RunWithDisplay(SessionSpec& spec) {
       std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
       return 1;
     }
-    spec.bPrivateDisplay = true;
+    setup.bPrivateDisplay = true;
   }
-  const int nCode = RunSession(spec, stdout, stderr);
+  const int nCode = RunSession(setup, stdout, stderr);
   g_display.Stop();
   return nCode;
 }
 
-int RunExport(const Options& o, SessionSpec& spec) {
+int RunExport(const Options& o, SessionSpec& setup) {
   if (o.positional.size() != 1) {
     std::fprintf(stderr, "photoloom-host: export takes one manifest\n");
     return kUsageError;
@@ -254,7 +254,7 @@ int RunExport(const Options& o, SessionSpec& spec) {
     }
     manifest.strOutput = strAbs;
   }
-  if (!spec.strReelwright.empty() && !LaunchDisplay()) return 1;
+  if (!setup.strReelwright.empty() && !LaunchDisplay()) return 1;
   bool bTemporary = false;
   const std::string strDrive = MakeJobDrive(o, bTemporary);
   if (strDrive.empty()) {
@@ -284,16 +284,16 @@ int RunExport(const Options& o, SessionSpec& spec) {
               manifest.Length(), strLyrics.c_str());
   if (std::getenv("PHOTOLOOM_HOST_TIMING") != nullptr) std::printf("job folder written in %lld ms\n", nJobMs);
   std::fflush(stdout);
-  spec.args = {"all"};
-  spec.env.push_back("PLATFORM_DRIVE_C=" + strDrive);
-  spec.strOutput = manifest.strOutput;
-  spec.finish = FinishNote::kAllMode;
-  const int nCode = RunWithDisplay(spec);
+  setup.args = {"all"};
+  setup.env.push_back("PLATFORM_DRIVE_C=" + strDrive);
+  setup.strOutput = manifest.strOutput;
+  setup.finish = FinishNote::kAllMode;
+  const int nCode = RunWithDisplay(setup);
   if (bTemporary) RemoveTree(strDrive);
   return nCode;
 }
 
-int RunNewOne(const Options& o, SessionSpec& spec) {
+int RunNewOne(const Options& o, SessionSpec& setup) {
   const std::string strOutput = Absolute(Value(o, "--output"));
   const std::string strClip = Absolute(Value(o, "--clip"));
   const std::string strBackground = Absolute(Value(o, "--background"));
@@ -324,16 +324,16 @@ int RunNewOne(const Options& o, SessionSpec& spec) {
     std::fprintf(stderr, "photoloom-host: --format is vcd, svcd or dvd; --effect a number 0 to 32767\n");
     return kUsageError;
   }
-  spec.args = {"newone|" + NameOf(strBackground) + "|" + NameOf(strClip) + "|" + ToWindowsPathUtf8(strOutput) + "|" +
+  setup.args = {"newone|" + NameOf(strBackground) + "|" + NameOf(strClip) + "|" + ToWindowsPathUtf8(strOutput) + "|" +
                std::to_string(nFormat) + "|" + std::to_string(nEffect)};
-  spec.strOutput = strOutput;
-  spec.finish = FinishNote::kNone;
+  setup.strOutput = strOutput;
+  setup.finish = FinishNote::kNone;
   std::printf("exporting %s\n", strOutput.c_str());
   std::fflush(stdout);
-  return RunWithDisplay(spec);
+  return RunWithDisplay(setup);
 }
 
-int RunPlain(const Options& o, SessionSpec& spec) {
+int RunPlain(const Options& o, SessionSpec& setup) {
   const std::string strBase = Absolute(Value(o, "--base"));
   int nClip = 0;
   int nPicture = 0;
@@ -360,14 +360,14 @@ int RunPlain(const Options& o, SessionSpec& spec) {
   // base's drive lands in it.
   char flags[16];
   std::snprintf(flags, sizeof flags, "01%03d", nEffect);
-  spec.args = {std::to_string(nClip) + "<" + std::to_string(nPicture) + ">0*" + std::to_string(nFormat) + "|" +
+  setup.args = {std::to_string(nClip) + "<" + std::to_string(nPicture) + ">0*" + std::to_string(nFormat) + "|" +
                flags + "?P:"};
-  spec.env.push_back("PLATFORM_DRIVE_P=" + strBase);
-  spec.strOutput = strBase + "/mpgbuffer/" + std::to_string(nClip) + ".avi";
-  spec.finish = FinishNote::kPlain;
-  std::printf("exporting %s\n", spec.strOutput.c_str());
+  setup.env.push_back("PLATFORM_DRIVE_P=" + strBase);
+  setup.strOutput = strBase + "/mpgbuffer/" + std::to_string(nClip) + ".avi";
+  setup.finish = FinishNote::kPlain;
+  std::printf("exporting %s\n", setup.strOutput.c_str());
   std::fflush(stdout);
-  return RunWithDisplay(spec);
+  return RunWithDisplay(setup);
 }
 
 }  // namespace
@@ -384,17 +384,17 @@ int main(int argc, char** argv) {
     PrintUsage(stderr);
     return kUsageError;
   }
-  SessionSpec spec;
-  spec.strReelwright = FindReelwright(o, argv[0]);
-  spec.bShowWindow = !o.bNoWindow;
-  spec.strNoteLog = Value(o, "--note-log");
+  SessionSpec setup;
+  setup.strReelwright = FindReelwright(o, argv[0]);
+  setup.bShowWindow = !o.bNoWindow;
+  setup.strNoteLog = Value(o, "--note-log");
   if (o.strCommand != "export" && o.strCommand != "newone" && o.strCommand != "plain") {
     std::fprintf(stderr, "photoloom-host: unknown command %s\n", o.strCommand.c_str());
     PrintUsage(stderr);
     return kUsageError;
   }
   InstallInterruptHandlers();
-  if (o.strCommand == "export") return RunExport(o, spec);
-  if (o.strCommand == "newone") return RunNewOne(o, spec);
-  return RunPlain(o, spec);
+  if (o.strCommand == "export") return RunExport(o, setup);
+  if (o.strCommand == "newone") return RunNewOne(o, setup);
+  return RunPlain(o, setup);
 }

@@ -266,15 +266,7 @@ void CReelwrightDlg::OnSysCommand(UINT nID, LPARAM lParam) {
 // Minimised, the dialog draws its icon centred in the client area.
 void CReelwrightDlg::OnPaint() {
   if (IsIconic()) {
-    CPaintDC dc(this);
-    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-    const int cxIcon = GetSystemMetrics(SM_CXICON);
-    const int cyIcon = GetSystemMetrics(SM_CYICON);
-    CRect rect;
-    GetClientRect(&rect);
-    const int x = (rect.Width() - cxIcon + 1) / 2;
-    const int y = (rect.Height() - cyIcon + 1) / 2;
-    dc.DrawIcon(x, y, m_hIcon);
+    PaintIconic(m_hIcon);
   } else {
     CDialog::OnPaint();
   }

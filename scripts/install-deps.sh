@@ -27,6 +27,8 @@ PACKAGES=(
   xvfb xdotool x11-apps x11-utils faketime
   # a real iCalendar reader for the test of lunarcal's --ics file
   python3-icalendar
+  # the Debian package: dpkg-shlibdeps computes its dependencies, lintian checks it
+  dpkg-dev lintian
   # the number readers are tested in a comma-decimal locale (generated below)
   locales
 )

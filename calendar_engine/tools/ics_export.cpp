@@ -45,17 +45,6 @@ const Utf8Names& Names() {
   return names;
 }
 
-CivilDate NextDay(CivilDate d) {
-  if (++d.day > GetDaysInMonth(d.year, d.month)) {
-    d.day = 1;
-    if (++d.month > 12) {
-      d.month = 1;
-      ++d.year;
-    }
-  }
-  return d;
-}
-
 void PutDigits(std::string* out, unsigned value, int width) {
   char buf[8];
   for (int i = width - 1; i >= 0; --i) {
@@ -248,4 +237,15 @@ bool WriteLunarIcs(const CivilDate& from, const CivilDate& to, const IcsContent&
   }
   out->append("END:VCALENDAR\r\n");
   return true;
+}
+
+CivilDate NextDay(CivilDate d) {
+  if (++d.day > GetDaysInMonth(d.year, d.month)) {
+    d.day = 1;
+    if (++d.month > 12) {
+      d.month = 1;
+      ++d.year;
+    }
+  }
+  return d;
 }

@@ -13,6 +13,9 @@ struct CivilDate {
   std::uint16_t year = 0, month = 0, day = 0;
 };
 
+// The day after d (the month and year roll over).
+CivilDate NextDay(CivilDate d);
+
 // Which kinds of event an export holds.
 struct IcsContent {
   bool days = false;

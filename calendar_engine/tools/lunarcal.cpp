@@ -185,17 +185,6 @@ void PrintMonth(const Date& d) {
   }
 }
 
-Date NextDay(Date d) {
-  if (++d.day > GetDaysInMonth(d.year, d.month)) {
-    d.day = 1;
-    if (++d.month > 12) {
-      d.month = 1;
-      ++d.year;
-    }
-  }
-  return d;
-}
-
 int Dump(const Date& from, const Date& to) {
   const std::int32_t a = DaysBetween(from.year, from.month, from.day, 1901, 1, 1);
   const std::int32_t b = DaysBetween(to.year, to.month, to.day, 1901, 1, 1);

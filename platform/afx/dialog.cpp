@@ -1,6 +1,8 @@
 #include "platform/afx/dialog.h"
 
 #include "platform/afx/win_app.h"
+#include "platform/afx/window_dc.h"
+#include "platform/gdi/gdi.h"
 #include "platform/core/resources.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -91,6 +93,16 @@ void CDialog::EndModalLoop(int nResult) {
     // Wakes the loop when the dialog ends from outside a dispatched message.
     if (m_hWnd != nullptr) ::PostMessageA(m_hWnd, WM_NULL, 0, 0);
   }
+}
+
+void CDialog::PaintIconic(HICON hIcon) {
+  CPaintDC dc(this);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+  CRect rect;
+  GetClientRect(&rect);
+  const int x = (rect.Width() - GetSystemMetrics(SM_CXICON) + 1) / 2;
+  const int y = (rect.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2;
+  dc.DrawIcon(x, y, hIcon);
 }
 
 void CDialog::EndDialog(int nResult) {

@@ -28,6 +28,9 @@ class CDialog : public CWnd {
   virtual void OnOK();
   virtual void OnCancel();
   void EndDialog(int nResult);
+  // The paint of a minimized dialog: the icon background, then hIcon centred
+  // in the client area.
+  void PaintIconic(HICON hIcon);
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;

@@ -7,6 +7,9 @@
 //       [X0, X1) x [Y0, Y1) and outside them
 //   lunadesk_e2e_tool same A.xwd B.xwd X0 Y0 X1 Y1 [...]
 //       exit 0 when the rectangles hold the same pixels in both
+//   lunadesk_e2e_tool scaled N A.xwd B.xwd X0 Y0 X1 Y1 [...]
+//       exit 0 when A, a window shown N times enlarged, holds in the
+//       rectangles (B's pixels) B's pixels as N x N blocks
 //   lunadesk_e2e_tool watch-iconify WINDOW SECONDS
 //       prints "iconify" and exits 0 as soon as the window asks the window
 //       manager to iconify it (WM_CHANGE_STATE, as XIconifyWindow sends it
@@ -105,6 +108,35 @@ int Diff(int argc, char** argv, bool bSame) {
   return 0;
 }
 
+int Scaled(int argc, char** argv) {
+  const int n = std::atoi(argv[0]);
+  Shot a;
+  Shot b;
+  if (n < 1 || !ReadXwd(argv[1], &a) || !ReadXwd(argv[2], &b)) {
+    std::fprintf(stderr, "cannot read the screenshots\n");
+    return 2;
+  }
+  if (a.m_nWidth != b.m_nWidth * n || a.m_nHeight != b.m_nHeight * n) {
+    std::fprintf(stderr, "sizes differ: %dx%d and %dx%d at scale %d\n", a.m_nWidth, a.m_nHeight, b.m_nWidth,
+                 b.m_nHeight, n);
+    return 2;
+  }
+  long nWrong = 0;
+  for (int i = 3; i + 3 < argc; i += 4) {
+    const int x0 = std::atoi(argv[i]);
+    const int y0 = std::atoi(argv[i + 1]);
+    const int x1 = std::atoi(argv[i + 2]);
+    const int y1 = std::atoi(argv[i + 3]);
+    for (int y = y0 * n; y < y1 * n && y < a.m_nHeight; ++y)
+      for (int x = x0 * n; x < x1 * n && x < a.m_nWidth; ++x)
+        if (a.m_aPixels[static_cast<size_t>(y) * a.m_nWidth + x] !=
+            b.m_aPixels[static_cast<size_t>(y / n) * b.m_nWidth + x / n])
+          ++nWrong;
+  }
+  if (nWrong != 0) std::fprintf(stderr, "%ld pixels differ\n", nWrong);
+  return nWrong == 0 ? 0 : 1;
+}
+
 int WatchIconify(const char* pszWindow, const char* pszSeconds) {
   Display* pDisplay = XOpenDisplay(nullptr);
   if (pDisplay == nullptr) return 2;
@@ -139,7 +171,8 @@ int main(int argc, char** argv) {
   const std::string strMode = argc > 1 ? argv[1] : "";
   if ((strMode == "diff" || strMode == "same") && argc >= 8 && (argc - 4) % 4 == 0)
     return Diff(argc - 2, argv + 2, strMode == "same");
+  if (strMode == "scaled" && argc >= 9 && (argc - 5) % 4 == 0) return Scaled(argc - 2, argv + 2);
   if (strMode == "watch-iconify" && argc == 4) return WatchIconify(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: %s diff|same A.xwd B.xwd X0 Y0 X1 Y1 | watch-iconify WINDOW SECONDS\n", argv[0]);
+  std::fprintf(stderr, "usage: %s diff|same A.xwd B.xwd X0 Y0 X1 Y1 | scaled N A.xwd B.xwd X0 Y0 X1 Y1 | watch-iconify WINDOW SECONDS\n", argv[0]);
   return 2;
 }

@@ -11,7 +11,11 @@
 #    with Lunadesk started on that date;
 # 4. a drag in the top strip moves the window, a press in the panel does not;
 # 5. Esc, Enter and the close button end the program with status 0;
-# 6. the minimize button asks for the window to be iconified.
+# 6. the minimize button asks for the window to be iconified;
+# 7. at PLATFORM_SCALE=2 the window shows the same pictures enlarged twice,
+#    clicks on scaled points choose the same day and month, and the month
+#    list and the view's context menu open at twice their unscaled places
+#    and sizes.
 # Exit 77 (skipped) when there is no display or a tool is missing.
 set -euo pipefail
 
@@ -59,9 +63,12 @@ clock="400 270 500 300"
 view="261 39 489 189"
 lunar_lines="15 85 250 165"
 
+# Screen pixels per window pixel of the next start.
+scale=1
+
 # Starts Lunadesk with its clock at the given time; sets pid and wid.
 start() {
-  LD_PRELOAD="$libfaketime" FAKETIME="@$1" "$lunadesk" &
+  LD_PRELOAD="$libfaketime" FAKETIME="@$1" PLATFORM_SCALE=$scale "$lunadesk" &
   pid=$!
   wid=""
   for _ in $(seq 1 200); do
@@ -79,7 +86,8 @@ settle() {
   for _ in $(seq 1 100); do
     sleep 0.1
     xwd -silent -id "$wid" > "$work/settle1.xwd"
-    if "$tool" same "$work/settle0.xwd" "$work/settle1.xwd" 0 0 500 270 0 0 400 300; then return 0; fi
+    if "$tool" same "$work/settle0.xwd" "$work/settle1.xwd" 0 0 $((500 * scale)) $((270 * scale)) \
+      0 0 $((400 * scale)) $((300 * scale)); then return 0; fi
     mv "$work/settle1.xwd" "$work/settle0.xwd"
   done
   fail "the window never settled"
@@ -212,5 +220,71 @@ wait "$watcher" || fail "the minimize button did not ask for the window to be ic
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
+
+echo "== at scale 2 the same pictures, days, list and menu"
+# The X geometry "X Y W H" of Lunadesk's visible window besides the main
+# one (a dropped list or a menu), from the main window's top left.
+other_window() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  local mx=$X my=$Y
+  for _ in $(seq 1 200); do
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
+      [ "$w" = "$wid" ] && continue
+      eval "$(xdotool getwindowgeometry --shell "$w")"
+      echo "$((X - mx)) $((Y - my)) $WIDTH $HEIGHT"
+      return 0
+    done
+    sleep 0.05
+  done
+  fail "no list or menu of Lunadesk is visible"
+}
+no_other_window() {
+  for _ in $(seq 1 200); do
+    [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -cvx "$wid" || true)" -eq 0 ] && return 0
+    sleep 0.05
+  done
+  fail "a list or menu stayed open"
+}
+# Window pixel (x, y) on the screen, at the block's last pixel so that the
+# whole block counts.
+at() { echo $(($1 * scale + scale - 1)) $(($2 * scale + scale - 1)); }
+
+# Day 24, the view's context menu, 31 May, the month list, June.
+walk() {
+  start "2020-05-23 09:05:07"
+  shot "s$scale-start"
+  click $(at 277 155)
+  shot "s$scale-day24"
+  xdotool mousemove --window "$wid" $(at 277 155) click 3
+  other_window >"$work/s$scale-menu"
+  xdotool key Escape
+  no_other_window
+  click $(at 277 175)
+  xdotool mousemove --window "$wid" $(at 120 49) click 1
+  other_window >"$work/s$scale-list"
+  click $(at 120 136)
+  no_other_window
+  shot "s$scale-june"
+  xdotool key Escape
+  expect_exit_zero "Esc at scale $scale"
+}
+scale=1
+walk
+scale=2
+walk
+scale=1
+"$tool" scaled 2 "$work/s2-start.xwd" "$work/s1-start.xwd" 0 0 500 270 0 270 400 300 ||
+  fail "at scale 2 the window is not the unscaled picture enlarged"
+"$tool" scaled 2 "$work/s2-day24.xwd" "$work/day24.xwd" $view $lunar_lines ||
+  fail "a click at scale 2 did not choose day 24"
+"$tool" scaled 2 "$work/s2-june.xwd" "$work/ref-june30.xwd" $view $lunar_lines ||
+  fail "the month list at scale 2 did not lead to June 30"
+for what in menu list; do
+  read -r x1 y1 w1 h1 <"$work/s1-$what"
+  read -r x2 y2 w2 h2 <"$work/s2-$what"
+  echo "the $what: at $x1,$y1 ${w1}x$h1 unscaled, at $x2,$y2 ${w2}x$h2 at scale 2"
+  [ "$x2 $y2 $w2 $h2" = "$((2 * x1)) $((2 * y1)) $((2 * w1)) $((2 * h1))" ] ||
+    fail "the $what at scale 2 is at $x2,$y2 ${w2}x$h2, not twice $x1,$y1 ${w1}x$h1"
+done
 
 echo "lunadesk e2e: all passed"

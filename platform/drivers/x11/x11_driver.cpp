@@ -100,7 +100,9 @@ bool X11Driver::Init(const char* pszDisplay) {
   m_nScreen = DefaultScreen(m_pDisplay);
   m_root = RootWindow(m_pDisplay, m_nScreen);
   x11::InternAtoms(m_pDisplay, &m_atoms);
+  m_scale = x11::Scale(x11::ChooseScale(m_pDisplay));
   m_pPresenter = std::make_unique<x11::Presenter>(m_pDisplay, m_nScreen);
+  m_pPresenter->SetScale(m_scale.Factor());
   m_pMessaging = std::make_unique<x11::Messaging>(m_pDisplay, m_atoms, static_cast<x11::Messaging::Host&>(*this));
   // Held keys repeat as presses only, as on Windows.
   Bool bSupported = False;
@@ -150,7 +152,8 @@ void X11Driver::DetectWindowManager() {
 }
 
 SIZE X11Driver::ScreenSize() {
-  return SIZE{DisplayWidth(m_pDisplay, m_nScreen), DisplayHeight(m_pDisplay, m_nScreen)};
+  return SIZE{m_scale.ToProgram(DisplayWidth(m_pDisplay, m_nScreen)),
+              m_scale.ToProgram(DisplayHeight(m_pDisplay, m_nScreen))};
 }
 
 X11Driver::Win* X11Driver::FindLocked(HWND hWnd) {
@@ -224,16 +227,17 @@ void X11Driver::WindowCreated(HWND hWnd, const RECT& rcWindow, DWORD dwStyle, DW
   attrs.event_mask = kEventMask;
   attrs.override_redirect = hints.m_bOverride ? True : False;
   attrs.cursor = m_cursor;
-  const Window xid = XCreateWindow(m_pDisplay, m_root, rcWindow.left, rcWindow.top,
-                                   static_cast<unsigned>(std::max(1, Width(rcWindow))),
-                                   static_cast<unsigned>(std::max(1, Height(rcWindow))), 0, CopyFromParent,
+  const RECT rcX = m_scale.ToScreen(rcWindow);
+  const Window xid = XCreateWindow(m_pDisplay, m_root, rcX.left, rcX.top,
+                                   static_cast<unsigned>(std::max(1, Width(rcX))),
+                                   static_cast<unsigned>(std::max(1, Height(rcX))), 0, CopyFromParent,
                                    InputOutput, CopyFromParent,
                                    CWBackPixmap | CWBitGravity | CWEventMask | CWOverrideRedirect |
                                        (m_cursor != None ? CWCursor : 0),
                                    &attrs);
   x11::SetBaseProperties(m_pDisplay, m_atoms, xid, szClass);
   x11::SetStyleProperties(m_pDisplay, m_atoms, xid, hints, owner, false);
-  x11::SetSizeHints(m_pDisplay, xid, rcWindow, (dwStyle & WS_THICKFRAME) != 0);
+  x11::SetSizeHints(m_pDisplay, xid, rcX, (dwStyle & WS_THICKFRAME) != 0);
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   Win& w = m_windows[hWnd];
   w.m_hWnd = hWnd;
@@ -319,10 +323,10 @@ void X11Driver::WindowMoved(HWND hWnd, const RECT& rcWindow) {
   // window is there already.
   if (std::memcmp(&p->m_rc, &rcWindow, sizeof(RECT)) == 0) return;
   p->m_rc = rcWindow;
-  x11::SetSizeHints(m_pDisplay, p->m_xid, rcWindow, (p->m_dwStyle & WS_THICKFRAME) != 0);
-  XMoveResizeWindow(m_pDisplay, p->m_xid, rcWindow.left, rcWindow.top,
-                    static_cast<unsigned>(std::max(1, Width(rcWindow))),
-                    static_cast<unsigned>(std::max(1, Height(rcWindow))));
+  const RECT rcX = m_scale.ToScreen(rcWindow);
+  x11::SetSizeHints(m_pDisplay, p->m_xid, rcX, (p->m_dwStyle & WS_THICKFRAME) != 0);
+  XMoveResizeWindow(m_pDisplay, p->m_xid, rcX.left, rcX.top, static_cast<unsigned>(std::max(1, Width(rcX))),
+                    static_cast<unsigned>(std::max(1, Height(rcX))));
   UpdateMapping(*p);
   XFlush(m_pDisplay);
 }
@@ -352,7 +356,7 @@ void X11Driver::ApplyStyles(Win& w) {
     w.m_bOverride = hints.m_bOverride;
   }
   x11::SetStyleProperties(m_pDisplay, m_atoms, w.m_xid, hints, owner, w.m_bMapped);
-  x11::SetSizeHints(m_pDisplay, w.m_xid, w.m_rc, (w.m_dwStyle & WS_THICKFRAME) != 0);
+  x11::SetSizeHints(m_pDisplay, w.m_xid, m_scale.ToScreen(w.m_rc), (w.m_dwStyle & WS_THICKFRAME) != 0);
 }
 
 void X11Driver::WindowStyleChanged(HWND hWnd, DWORD dwStyle, DWORD dwExStyle) {
@@ -551,8 +555,9 @@ bool X11Driver::BeginMoveLoop(HWND hWnd, POINT ptScreen) {
   ev.xclient.window = p->m_xid;
   ev.xclient.message_type = m_atoms.m_netWmMoveResize;
   ev.xclient.format = 32;
-  ev.xclient.data.l[0] = ptScreen.x;
-  ev.xclient.data.l[1] = ptScreen.y;
+  const POINT ptX = m_scale.ToScreen(ptScreen);
+  ev.xclient.data.l[0] = ptX.x;
+  ev.xclient.data.l[1] = ptX.y;
   ev.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
   ev.xclient.data.l[3] = Button1;
   ev.xclient.data.l[4] = 1;  // from a normal application

@@ -10,6 +10,10 @@
 // pointer grab while shown, so that a press anywhere reaches the program.
 // A zero-sized window is a 1 x 1 X window that is never mapped. Windows of
 // other programs are reached through x11::Messaging.
+//
+// On a high-density screen the driver shows every program pixel as a block
+// of x11::Scale's factor; window geometry, pointer positions and the screen
+// size reach the platform in program pixels (see x11_scale.h).
 #pragma once
 
 #include <X11/Xlib.h>
@@ -27,6 +31,7 @@
 #include "platform/drivers/x11/x11_connection.h"
 #include "platform/drivers/x11/x11_messaging.h"
 #include "platform/drivers/x11/x11_presenter.h"
+#include "platform/drivers/x11/x11_scale.h"
 #include "platform/drivers/x11/x11_shown_pixels.h"
 #include "platform/drivers/x11/x11_window_props.h"
 #include "platform/gdi/region.h"
@@ -70,6 +75,7 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   Window XWindowOf(HWND hWnd);
   bool IsMapped(HWND hWnd);
   bool HasWindowManager() const { return m_bWindowManager; }
+  const x11::Scale& GetScale() const { return m_scale; }
   x11::Presenter& GetPresenter() { return *m_pPresenter; }
   void SetSendTimeoutMs(int nMs) { m_pMessaging->SetSendTimeoutMs(nMs); }
   // Handles the X events that are there, waiting at most nTimeoutMs for
@@ -80,7 +86,7 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   struct Win {
     HWND m_hWnd = nullptr;
     Window m_xid = None;
-    RECT m_rc{0, 0, 0, 0};  // screen position as the window manager of the platform has it
+    RECT m_rc{0, 0, 0, 0};  // screen position as the window manager of the platform has it (program pixels)
     DWORD m_dwStyle = 0;
     DWORD m_dwExStyle = 0;
     bool m_bWanted = false;     // the platform shows it
@@ -130,6 +136,7 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   int m_nScreen = 0;
   Window m_root = None;
   x11::Atoms m_atoms;
+  x11::Scale m_scale;
   std::unique_ptr<x11::Presenter> m_pPresenter;
   std::unique_ptr<x11::Messaging> m_pMessaging;
   int m_nWakeFd = -1;

@@ -39,8 +39,9 @@ void X11Driver::DispatchEvent(XEvent& ev) {
     case Expose: {
       std::lock_guard<std::recursive_mutex> lock(m_mutex);
       if (Win* p = FindByXidLocked(ev.xexpose.window)) {
-        p->m_rgnExposed.Union(RECT{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width,
-                                   ev.xexpose.y + ev.xexpose.height});
+        p->m_rgnExposed.Union(m_scale.CoverInProgram(RECT{ev.xexpose.x, ev.xexpose.y,
+                                                          ev.xexpose.x + ev.xexpose.width,
+                                                          ev.xexpose.y + ev.xexpose.height}));
       }
       return;
     }
@@ -54,7 +55,7 @@ void X11Driver::DispatchEvent(XEvent& ev) {
     case EnterNotify:
     case LeaveNotify: {
       const XCrossingEvent& c = ev.xcrossing;
-      const POINT pt{c.x_root, c.y_root};
+      const POINT pt = m_scale.ToProgram(POINT{c.x_root, c.y_root});
       FinishMoveIfButtonsUp(c.state, pt);
       // The pointer left: the platform's idea of it moves along, so that
       // GetCursorPos polling sees it gone.
@@ -119,7 +120,7 @@ void X11Driver::DispatchEvent(XEvent& ev) {
 
 void X11Driver::OnButton(const XButtonEvent& ev, bool bDown) {
   // Root positions: the window may have moved since the event was made.
-  const POINT pt{ev.x_root, ev.y_root};
+  const POINT pt = m_scale.ToProgram(POINT{ev.x_root, ev.y_root});
   FinishMoveIfButtonsUp(ev.state, pt);
   const core::MouseButton button = ButtonOf(ev.button);
   if (button == core::MouseButton::kNone) return;
@@ -153,7 +154,7 @@ void X11Driver::OnMotion(const XMotionEvent& ev) {
   // Only the latest position of a burst matters.
   XEvent next;
   while (XCheckTypedWindowEvent(m_pDisplay, ev.window, MotionNotify, &next)) last = next.xmotion;
-  const POINT pt{last.x_root, last.y_root};
+  const POINT pt = m_scale.ToProgram(POINT{last.x_root, last.y_root});
   FinishMoveIfButtonsUp(last.state, pt);
   core::PostMouseInput(pt, core::MouseButton::kNone, false);
 }
@@ -230,6 +231,8 @@ void X11Driver::OnConfigure(const XConfigureEvent& ev) {
       Window child = None;
       if (!XTranslateCoordinates(m_pDisplay, p->m_xid, m_root, 0, 0, &x, &y, &child)) return;
     }
+    x = m_scale.ToProgram(x);
+    y = m_scale.ToProgram(y);
     if (x == p->m_rc.left && y == p->m_rc.top) return;
     const int nWidth = p->m_rc.right - p->m_rc.left;
     const int nHeight = p->m_rc.bottom - p->m_rc.top;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/drivers/x11/x11_connection.h"
+#include "platform/drivers/x11/x11_scale.h"
 
 namespace x11 {
 namespace {
@@ -47,6 +48,28 @@ void MaskShift(unsigned long nMask, int* pShift, int* pBits) {
   *pBits = nBits;
 }
 
+// The enlarging buffer of puts without shared memory stays allocated up to
+// this size (the shared-memory threshold at scale 4).
+constexpr size_t kKeptScaledPixels = size_t{1} << 18;
+
+// Each pixel of the rectangle becomes an n x n block at pDst (stride in
+// pixels).
+void Enlarge(const Surface& surface, const RECT& rc, int n, std::uint32_t* pDst, size_t nDstStride) {
+  const int nWidth = rc.right - rc.left;
+  const size_t nRowBytes = static_cast<size_t>(nWidth) * static_cast<size_t>(n) * 4;
+  for (int y = rc.top; y < rc.bottom; ++y) {
+    const std::uint32_t* pSrc = surface.Row(y) + rc.left;
+    std::uint32_t* pRow = pDst + static_cast<size_t>(y - rc.top) * static_cast<size_t>(n) * nDstStride;
+    if (n == 2) {
+      for (int x = 0; x < nWidth; ++x) pRow[2 * x] = pRow[2 * x + 1] = pSrc[x];
+    } else {
+      for (int x = 0; x < nWidth; ++x)
+        for (int k = 0; k < n; ++k) pRow[x * n + k] = pSrc[x];
+    }
+    for (int k = 1; k < n; ++k) std::memcpy(pRow + static_cast<size_t>(k) * nDstStride, pRow, nRowBytes);
+  }
+}
+
 }  // namespace
 
 Presenter::Presenter(Display* pDisplay, int nScreen)
@@ -69,6 +92,13 @@ void Presenter::DisableShm() {
   std::lock_guard<std::mutex> lock(m_mutex);
   ReleaseSegment();
   m_bShm = false;
+}
+
+void Presenter::SetScale(int nFactor) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_nScale = std::clamp(nFactor, 1, kMaxScale);
+  m_aScaled.clear();
+  m_aScaled.shrink_to_fit();
 }
 
 void Presenter::InitImageHeader(XImage* pImage, int nWidth, int nHeight, int nStride, char* pData) const {
@@ -102,7 +132,8 @@ void Presenter::Put(Drawable drawable, const Surface& surface, const std::vector
     const RECT r = Clip(rc, surface);
     if (IsEmptyRect(r)) continue;
     aClipped.push_back(r);
-    nPixels += static_cast<size_t>(r.right - r.left) * static_cast<size_t>(r.bottom - r.top);
+    nPixels += static_cast<size_t>(r.right - r.left) * static_cast<size_t>(r.bottom - r.top) *
+               static_cast<size_t>(m_nScale * m_nScale);
   }
   if (aClipped.empty()) return;
   if (!m_bDirect) {
@@ -110,7 +141,13 @@ void Presenter::Put(Drawable drawable, const Surface& surface, const std::vector
     return;
   }
   if (m_bShm && nPixels >= m_nShmThreshold && PutShm(drawable, surface, aClipped)) return;
-  for (const RECT& r : aClipped) PutDirect(drawable, surface, r);
+  for (const RECT& r : aClipped) {
+    if (m_nScale == 1) {
+      PutDirect(drawable, surface, r);
+    } else {
+      PutScaled(drawable, surface, r);
+    }
+  }
 }
 
 void Presenter::PutDirect(Drawable drawable, const Surface& surface, const RECT& rc) {
@@ -119,6 +156,23 @@ void Presenter::PutDirect(Drawable drawable, const Surface& surface, const RECT&
                   reinterpret_cast<char*>(const_cast<std::uint32_t*>(surface.m_aPixels.data())));
   XPutImage(m_pDisplay, drawable, m_gc, &image, rc.left, rc.top, rc.left, rc.top,
             static_cast<unsigned>(rc.right - rc.left), static_cast<unsigned>(rc.bottom - rc.top));
+}
+
+void Presenter::PutScaled(Drawable drawable, const Surface& surface, const RECT& rc) {
+  const int n = m_nScale;
+  const int nWidth = (rc.right - rc.left) * n;
+  const int nHeight = (rc.bottom - rc.top) * n;
+  m_aScaled.resize(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight));
+  Enlarge(surface, rc, n, m_aScaled.data(), static_cast<size_t>(nWidth));
+  XImage image;
+  InitImageHeader(&image, nWidth, nHeight, nWidth, reinterpret_cast<char*>(m_aScaled.data()));
+  XPutImage(m_pDisplay, drawable, m_gc, &image, 0, 0, rc.left * n, rc.top * n, static_cast<unsigned>(nWidth),
+            static_cast<unsigned>(nHeight));
+  // Large puts happen without shared memory only; their buffer is not kept.
+  if (m_aScaled.capacity() > kKeptScaledPixels) {
+    m_aScaled.clear();
+    m_aScaled.shrink_to_fit();
+  }
 }
 
 bool Presenter::EnsureSegment(size_t nBytes) {
@@ -165,9 +219,11 @@ void Presenter::ReleaseSegment() {
 }
 
 bool Presenter::PutShm(Drawable drawable, const Surface& surface, const std::vector<RECT>& aRects) {
+  const int n = m_nScale;
   size_t nBytes = 0;
   for (const RECT& r : aRects)
-    nBytes += static_cast<size_t>(r.right - r.left) * static_cast<size_t>(r.bottom - r.top) * 4;
+    nBytes += static_cast<size_t>(r.right - r.left) * static_cast<size_t>(r.bottom - r.top) * 4 *
+              static_cast<size_t>(n * n);
   // The server may still be reading the last batch.
   if (m_bShmInFlight) {
     XSync(m_pDisplay, False);
@@ -176,16 +232,20 @@ bool Presenter::PutShm(Drawable drawable, const Surface& surface, const std::vec
   if (!EnsureSegment(nBytes)) return false;
   size_t nOffset = 0;
   for (const RECT& r : aRects) {
-    const int nWidth = r.right - r.left;
-    const int nHeight = r.bottom - r.top;
+    const int nWidth = (r.right - r.left) * n;
+    const int nHeight = (r.bottom - r.top) * n;
     char* pDst = m_shm.shmaddr + nOffset;
-    for (int y = 0; y < nHeight; ++y)
-      std::memcpy(pDst + static_cast<size_t>(y) * nWidth * 4, surface.Row(r.top + y) + r.left,
-                  static_cast<size_t>(nWidth) * 4);
+    if (n == 1) {
+      for (int y = 0; y < nHeight; ++y)
+        std::memcpy(pDst + static_cast<size_t>(y) * nWidth * 4, surface.Row(r.top + y) + r.left,
+                    static_cast<size_t>(nWidth) * 4);
+    } else {
+      Enlarge(surface, r, n, reinterpret_cast<std::uint32_t*>(pDst), static_cast<size_t>(nWidth));
+    }
     XImage image;
     InitImageHeader(&image, nWidth, nHeight, nWidth, pDst);
     image.obdata = reinterpret_cast<char*>(&m_shm);
-    XShmPutImage(m_pDisplay, drawable, m_gc, &image, 0, 0, r.left, r.top, static_cast<unsigned>(nWidth),
+    XShmPutImage(m_pDisplay, drawable, m_gc, &image, 0, 0, r.left * n, r.top * n, static_cast<unsigned>(nWidth),
                  static_cast<unsigned>(nHeight), False);
     nOffset += static_cast<size_t>(nWidth) * nHeight * 4;
   }
@@ -194,8 +254,9 @@ bool Presenter::PutShm(Drawable drawable, const Surface& surface, const std::vec
 }
 
 void Presenter::PutConverted(Drawable drawable, const Surface& surface, const RECT& rc) {
-  const int nWidth = rc.right - rc.left;
-  const int nHeight = rc.bottom - rc.top;
+  const int n = m_nScale;
+  const int nWidth = (rc.right - rc.left) * n;
+  const int nHeight = (rc.bottom - rc.top) * n;
   XImage* pImage = XCreateImage(m_pDisplay, m_pVisual, static_cast<unsigned>(m_nDepth), ZPixmap, 0, nullptr,
                                 static_cast<unsigned>(nWidth), static_cast<unsigned>(nHeight), 32, 0);
   if (pImage == nullptr) return;
@@ -210,9 +271,9 @@ void Presenter::PutConverted(Drawable drawable, const Surface& surface, const RE
   MaskShift(m_pVisual->green_mask, &aShift[1], &aBits[1]);
   MaskShift(m_pVisual->blue_mask, &aShift[2], &aBits[2]);
   for (int y = 0; y < nHeight; ++y) {
-    const std::uint32_t* pRow = surface.Row(rc.top + y) + rc.left;
+    const std::uint32_t* pRow = surface.Row(rc.top + y / n) + rc.left;
     for (int x = 0; x < nWidth; ++x) {
-      const std::uint32_t px = pRow[x];
+      const std::uint32_t px = pRow[x / n];
       const unsigned aChannel[3] = {(px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF};
       unsigned long nValue = 0;
       for (int c = 0; c < 3; ++c) {
@@ -222,7 +283,7 @@ void Presenter::PutConverted(Drawable drawable, const Surface& surface, const RE
       XPutPixel(pImage, x, y, nValue);
     }
   }
-  XPutImage(m_pDisplay, drawable, m_gc, pImage, 0, 0, rc.left, rc.top, static_cast<unsigned>(nWidth),
+  XPutImage(m_pDisplay, drawable, m_gc, pImage, 0, 0, rc.left * n, rc.top * n, static_cast<unsigned>(nWidth),
             static_cast<unsigned>(nHeight));
   XDestroyImage(pImage);
 }

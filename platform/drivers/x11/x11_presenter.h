@@ -3,13 +3,15 @@
 // 24-bit TrueColor visual: then XPutImage sends them straight from the
 // surface, or, for large areas and when the server offers MIT-SHM, they go
 // through a shared memory segment (XShmPutImage) without a copy through the
-// socket. Other visuals convert pixel by pixel.
+// socket. Other visuals convert pixel by pixel. With a scale factor above 1
+// every surface pixel becomes a factor x factor block on the drawable.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -25,12 +27,15 @@ class Presenter {
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
+  // Screen pixels per surface pixel in each direction (1 to kMaxScale).
+  void SetScale(int nFactor);
+  int GetScale() const { return m_nScale; }
   // Rectangles in surface coordinates; those outside the surface are cut.
   // Any thread (windows of several threads share the segment).
   void Put(Drawable drawable, const Surface& surface, const std::vector<RECT>& aRects);
   bool UsesShm() const { return m_bShm; }
   bool IsDirectFormat() const { return m_bDirect; }
-  // Rectangles of at least this many pixels go through shared memory.
+  // Rectangles of at least this many screen pixels go through shared memory.
   void SetShmThreshold(size_t nPixels) { m_nShmThreshold = nPixels; }
   // Turns shared memory off (tests compare both paths).
   void DisableShm();
@@ -39,6 +44,7 @@ class Presenter {
   void PutDirect(Drawable drawable, const Surface& surface, const RECT& rc);
   bool PutShm(Drawable drawable, const Surface& surface, const std::vector<RECT>& aRects);
   void PutConverted(Drawable drawable, const Surface& surface, const RECT& rc);
+  void PutScaled(Drawable drawable, const Surface& surface, const RECT& rc);
   bool EnsureSegment(size_t nBytes);
   void ReleaseSegment();
   void InitImageHeader(XImage* pImage, int nWidth, int nHeight, int nStride, char* pData) const;
@@ -50,6 +56,8 @@ class Presenter {
   GC m_gc;
   bool m_bDirect = false;
   bool m_bShm = false;
+  int m_nScale = 1;
+  std::vector<std::uint32_t> m_aScaled;  // a scaled rectangle on its way out
   size_t m_nShmThreshold = 16384;
   XShmSegmentInfo m_shm{};
   size_t m_nShmBytes = 0;

@@ -10,7 +10,12 @@
 # 5. a drag on the window's drag strip moves it (the platform follows the
 #    pointer), or with a window manager asks it to (_NET_WM_MOVERESIZE);
 # 6. two processes exchange posted and sent messages both ways (one of them
-#    hidden) and a send to the vanished one returns.
+#    hidden) and a send to the vanished one returns;
+# 7. at PLATFORM_SCALE=2 the window is twice the size and shows the headless
+#    picture enlarged twice, a click on any screen pixel of a block arrives
+#    at that block's window pixel, and the program's popup and the platform's
+#    menu open at twice their unscaled places and sizes, and a drag on the
+#    strip moves the window with the pointer.
 # Exit 77 (skipped) when there is no display or a tool is missing.
 set -euo pipefail
 
@@ -56,6 +61,8 @@ wait_log() {
 
 tag=$$
 title="e2e-window-$tag"
+# Unscaled unless a section asks otherwise.
+export PLATFORM_SCALE=1
 
 echo "== a window appears with its title"
 "$win" window "$title" "$work/log" &
@@ -188,5 +195,85 @@ wait "$host_pid" || host_status=$?
 cat "$work/child.out" "$work/host.out"
 [ "$child_status" -eq 0 ] || fail "the child failed: $(cat "$work/child.out")"
 [ "$host_status" -eq 0 ] || fail "the host failed: $(cat "$work/host.out")"
+
+echo "== at scale 2 the picture is enlarged and input lands on the same pixels"
+mv "$work/log" "$work/log-scale1"
+PLATFORM_SCALE=2 "$win" window "$title-2" "$work/log" &
+pids+=($!)
+win_pid=$!
+wid=$(timeout 10 xdotool search --sync --name "^$title-2\$" | head -n1) || fail "no window titled $title-2"
+wait_log painted
+# Centred on a screen of half the size, in blocks of two.
+x2=$((((screen_w / 2 - 180) / 2) * 2))
+y2=$((((screen_h / 2 - 110) / 2) * 2))
+geometry=$(xdotool getwindowgeometry "$wid")
+echo "$geometry" | grep -q "Position: $x2,$y2" || fail "the scaled window is not centred: $geometry"
+echo "$geometry" | grep -q "Geometry: 360x220" || fail "the scaled window is not twice the size: $geometry"
+sleep 0.2
+xwd -id "$wid" -silent >"$work/shot2.xwd"
+"$win" compare "$work/shot2.xwd" "$work/picture.ppm" 2 || fail "the scaled screenshot is not the picture enlarged"
+if [ -n "${X11_E2E_KEEP:-}" ]; then
+  "$win" png "$work/shot2.xwd" "$X11_E2E_KEEP/x11_e2e_window_scale2.png"
+fi
+xdotool mousemove --window "$wid" 61 81 click 1
+wait_log "down 30 40"
+xdotool mousemove --window "$wid" 60 80 click 1
+wait_log "down 30 40" 2
+
+# The X geometry "X Y W H" of the program's visible window besides the main one.
+other_window() {
+  for _ in $(seq 1 200); do
+    for w in $(xdotool search --onlyvisible --pid "$win_pid" 2>/dev/null || true); do
+      [ "$w" = "$wid" ] && continue
+      eval "$(xdotool getwindowgeometry --shell "$w")"
+      echo "$X $Y $WIDTH $HEIGHT"
+      return 0
+    done
+    sleep 0.05
+  done
+  fail "no popup window of the program is visible"
+}
+
+xdotool mousemove --window "$wid" 41 41 click 3
+wait_log popup-open
+read -r px py pw ph < <(other_window)
+[ "$px $py $pw $ph" = "$((x2 + 40)) $((y2 + 40)) 160 120" ] ||
+  fail "the popup is at $px,$py ${pw}x$ph, not $((x2 + 40)),$((y2 + 40)) 160x120"
+xdotool mousemove --window "$wid" 61 97 click 1
+wait_log "command 101"
+
+xdotool mousemove --window "$wid" 40 40 click 2
+for _ in $(seq 1 200); do
+  if grep -q "^menu-item " "$work/log"; then break; fi
+  sleep 0.05
+done
+read -r _ item_x item_y < <(grep "^menu-item " "$work/log" | tail -n1) || fail "the scaled menu did not open"
+read -r mx my _ < <(other_window)
+[ "$mx $my" = "$((x2 + 40)) $((y2 + 40))" ] || fail "the menu is at $mx,$my, not $((x2 + 40)),$((y2 + 40))"
+# The item's centre in the program's pixels, as at scale 1 from the window.
+read -r _ item1_x item1_y < <(grep "^menu-item " "$work/log-scale1" | head -n1)
+[ "$((item_x - x2 / 2)) $((item_y - y2 / 2))" = "$((item1_x - (screen_w - 180) / 2)) $((item1_y - (screen_h - 110) / 2))" ] ||
+  fail "the scaled menu's item lies elsewhere in the window than unscaled"
+xdotool mousemove $((item_x * 2 + 1)) $((item_y * 2 + 1)) click 1
+wait_log "command 202"
+wait_log menu-closed
+
+# The drag strip: the window follows the pointer in steps of a block.
+xdotool mousemove --window "$wid" 201 21 mousedown 1
+wait_log "down 100 10"
+xdotool mousemove_relative --sync 40 30
+sleep 0.1
+xdotool mouseup 1
+wait_log moved
+read -r x3 y3 < <(position)
+[ "$x3 $y3" = "$((x2 + 40)) $((y2 + 30))" ] || fail "the scaled drag left the window at $x3,$y3, not $((x2 + 40)),$((y2 + 30))"
+xdotool mousemove --window "$wid" 120 40 click 1
+xdotool type q
+for _ in $(seq 1 100); do
+  if ! kill -0 "$win_pid" 2>/dev/null; then break; fi
+  sleep 0.05
+done
+kill -0 "$win_pid" 2>/dev/null && fail "the scaled window program did not end"
+wait "$win_pid" || fail "the scaled window program failed"
 
 echo "x11 e2e: all passed"

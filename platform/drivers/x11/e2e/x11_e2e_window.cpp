@@ -5,9 +5,10 @@
 //                                     input to LOG; 'q' typed ends it
 //   x11_e2e_window picture OUT.ppm    paints the same window on the headless
 //                                     driver and writes its pixels
-//   x11_e2e_window compare SHOT.xwd OUT.ppm
+//   x11_e2e_window compare SHOT.xwd OUT.ppm [SCALE]
 //                                     exit 0 when the screenshot (xwd -id)
-//                                     equals the picture pixel for pixel
+//                                     equals the picture (each pixel a
+//                                     SCALE x SCALE block) pixel for pixel
 //   x11_e2e_window png SHOT.xwd OUT.png  converts a screenshot for viewing
 //   x11_e2e_window fake-wm LOG        claims on the root window that a window
 //                                     manager with _NET_WM_MOVERESIZE runs,
@@ -365,16 +366,17 @@ int RunPicture(const char* pszOut) {
   return 0;
 }
 
-int RunCompare(const char* pszXwd, const char* pszPpm) {
+int RunCompare(const char* pszXwd, const char* pszPpm, int nScale) {
+  if (nScale < 1) return 2;
   Surface shot;
   Surface picture;
   if (!ReadXwd(pszXwd, &shot) || !ReadPpm(pszPpm, &picture)) {
     std::fprintf(stderr, "compare: cannot read the pictures\n");
     return 2;
   }
-  if (shot.m_nWidth != picture.m_nWidth || shot.m_nHeight != picture.m_nHeight) {
-    std::fprintf(stderr, "compare: sizes differ: %dx%d and %dx%d\n", shot.m_nWidth, shot.m_nHeight,
-                 picture.m_nWidth, picture.m_nHeight);
+  if (shot.m_nWidth != picture.m_nWidth * nScale || shot.m_nHeight != picture.m_nHeight * nScale) {
+    std::fprintf(stderr, "compare: sizes differ: %dx%d and %dx%d at scale %d\n", shot.m_nWidth, shot.m_nHeight,
+                 picture.m_nWidth, picture.m_nHeight, nScale);
     return 1;
   }
   int nWrong = 0;
@@ -382,7 +384,7 @@ int RunCompare(const char* pszXwd, const char* pszPpm) {
   int nFirstY = -1;
   for (int y = 0; y < shot.m_nHeight; ++y)
     for (int x = 0; x < shot.m_nWidth; ++x)
-      if ((shot.At(x, y) & 0xFFFFFF) != (picture.At(x, y) & 0xFFFFFF)) {
+      if ((shot.At(x, y) & 0xFFFFFF) != (picture.At(x / nScale, y / nScale) & 0xFFFFFF)) {
         if (nWrong++ == 0) {
           nFirstX = x;
           nFirstY = y;
@@ -390,7 +392,8 @@ int RunCompare(const char* pszXwd, const char* pszPpm) {
       }
   if (nWrong != 0) {
     std::fprintf(stderr, "compare: %d pixels differ, the first at (%d, %d): %06X on screen, %06X wanted\n", nWrong,
-                 nFirstX, nFirstY, shot.At(nFirstX, nFirstY) & 0xFFFFFF, picture.At(nFirstX, nFirstY) & 0xFFFFFF);
+                 nFirstX, nFirstY, shot.At(nFirstX, nFirstY) & 0xFFFFFF,
+                 picture.At(nFirstX / nScale, nFirstY / nScale) & 0xFFFFFF);
     return 1;
   }
   return 0;
@@ -481,12 +484,13 @@ int main(int argc, char** argv) {
   const std::string strMode = argc > 1 ? argv[1] : "";
   if (strMode == "window" && argc == 4) return RunWindow(argv[2], argv[3]);
   if (strMode == "picture" && argc == 3) return RunPicture(argv[2]);
-  if (strMode == "compare" && argc == 4) return RunCompare(argv[2], argv[3]);
+  if (strMode == "compare" && (argc == 4 || argc == 5))
+    return RunCompare(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 1);
   if (strMode == "png" && argc == 4) return RunPng(argv[2], argv[3]);
   if (strMode == "fake-wm" && argc == 3) return RunFakeWindowManager(argv[2]);
   if (strMode == "bind-keysym" && argc == 3) return RunBindKeysym(argv[2]);
   std::fprintf(stderr,
-               "usage: %s window TITLE LOG | picture OUT.ppm | compare SHOT.xwd OUT.ppm | png SHOT.xwd OUT.png | "
+               "usage: %s window TITLE LOG | picture OUT.ppm | compare SHOT.xwd OUT.ppm [SCALE] | png SHOT.xwd OUT.png | "
                "fake-wm LOG | bind-keysym HEX\n",
                argv[0]);
   return 2;

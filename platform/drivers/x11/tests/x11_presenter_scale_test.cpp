@@ -1,0 +1,104 @@
+// The presenter at scales 2 and 3: every surface pixel becomes a block of
+// that many screen pixels, through shared memory and through XPutImage.
+#include <gtest/gtest.h>
+// (keep this order: Xlib's macros clash with GoogleTest's names)
+#include <X11/Xlib.h>
+#include "platform/drivers/x11/x11_xutil.h"
+
+#include <cstdlib>
+#include <cstdint>
+#include <vector>
+
+#include "platform/drivers/x11/x11_presenter.h"
+
+namespace {
+
+Surface Pattern(int w, int h, std::uint32_t nSeed) {
+  Surface s;
+  s.m_nWidth = w;
+  s.m_nHeight = h;
+  s.m_nStride = w;
+  s.m_aPixels.resize(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      s.m_aPixels[static_cast<size_t>(y) * w + x] = (nSeed * 2654435761u + x * 40503u + y * 9973u) & 0xFFFFFF;
+  return s;
+}
+
+class PresenterScaleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* pszDisplay = std::getenv("DISPLAY");
+    if (pszDisplay == nullptr || pszDisplay[0] == '\0') GTEST_SKIP() << "no DISPLAY: the X11 tests need an X server";
+    m_pDisplay = XOpenDisplay(nullptr);
+    if (m_pDisplay == nullptr) GTEST_SKIP() << "cannot open the display";
+  }
+  void TearDown() override {
+    if (m_pDisplay != nullptr) XCloseDisplay(m_pDisplay);
+  }
+
+  // A mapped override-redirect window of the given size, with its contents
+  // kept (backing store) so that what was put can be read back.
+  Window MapWindow(int w, int h) {
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    attrs.background_pixel = 0;
+    attrs.event_mask = ExposureMask | StructureNotifyMask;
+    const Window win = XCreateWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), 0, 0, static_cast<unsigned>(w),
+                                     static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                     CWOverrideRedirect | CWBackPixel | CWEventMask, &attrs);
+    XMapRaised(m_pDisplay, win);
+    XEvent ev;
+    do {
+      XWindowEvent(m_pDisplay, win, StructureNotifyMask, &ev);
+    } while (ev.type != MapNotify);
+    return win;
+  }
+
+  // Screen pixels of the window that differ from the surface enlarged n
+  // times.
+  int CountWrong(Window win, const Surface& s, int n) {
+    XSync(m_pDisplay, False);
+    XImage* pImage = XGetImage(m_pDisplay, win, 0, 0, static_cast<unsigned>(s.m_nWidth * n),
+                               static_cast<unsigned>(s.m_nHeight * n), AllPlanes, ZPixmap);
+    if (pImage == nullptr) return -1;
+    int nWrong = 0;
+    for (int y = 0; y < s.m_nHeight * n; ++y)
+      for (int x = 0; x < s.m_nWidth * n; ++x)
+        if ((XGetPixel(pImage, x, y) & 0xFFFFFF) != (s.At(x / n, y / n) & 0xFFFFFF)) ++nWrong;
+    XDestroyImage(pImage);
+    return nWrong;
+  }
+
+  Display* m_pDisplay = nullptr;
+};
+
+TEST_F(PresenterScaleTest, EverySurfacePixelBecomesABlock) {
+  for (const int n : {2, 3}) {
+    for (const bool bShm : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "scale " << n << (bShm ? " MIT-SHM" : " XPutImage"));
+      x11::Presenter presenter(m_pDisplay, DefaultScreen(m_pDisplay));
+      presenter.SetScale(n);
+      presenter.SetShmThreshold(bShm ? 0 : ~size_t{0});
+      Surface s = Pattern(37, 23, 1);
+      const Window win = MapWindow(37 * n, 23 * n);
+      // Past the surface's edges is cut.
+      presenter.Put(win, s, {RECT{-4, -4, 50, 30}});
+      EXPECT_EQ(CountWrong(win, s, n), 0);
+
+      // A changed part goes up alone, at its scaled place, odd edges
+      // included.
+      Surface s2 = Pattern(37, 23, 2);
+      const RECT aChanged[] = {{3, 1, 8, 6}, {36, 22, 37, 23}, {0, 10, 37, 11}};
+      for (const RECT& rc : aChanged)
+        for (int y = rc.top; y < rc.bottom; ++y)
+          for (int x = rc.left; x < rc.right; ++x) s.m_aPixels[static_cast<size_t>(y) * 37 + x] = s2.At(x, y);
+      presenter.Put(win, s, std::vector<RECT>(std::begin(aChanged), std::end(aChanged)));
+      EXPECT_EQ(CountWrong(win, s, n), 0);
+      XDestroyWindow(m_pDisplay, win);
+      XSync(m_pDisplay, False);
+    }
+  }
+}
+
+}  // namespace
