@@ -162,9 +162,13 @@ def scenario_all(media):
     r.write("c/winpldll/lrc.lrc", "[00:00.500]one\r\n[00:01.200]two\r\n")
     r.start("all")
     check(r.finish() == 0, "all: exit status 0")
-    r.wait_log(lambda lines: any(l.startswith("main ") for l in lines))
-    check(r.notes() == ["export 50 50", "export 100 100", "main 838 838"],
-          "all: host notes %s" % r.notes())
+    # The finish is sent, the progress posted, to two windows: as on Windows,
+    # a sent message is handled before posted ones already queued, so the
+    # host may read the last progress after the finish.
+    r.wait_log(lambda _: {"main 838 838", "export 100 100"} <= set(r.notes()))
+    notes = r.notes()
+    check([n for n in notes if n.startswith("export ")] == ["export 50 50", "export 100 100"]
+          and [n for n in notes if n.startswith("main ")] == ["main 838 838"], "all: host notes %s" % notes)
     out = os.path.join(r.c, "out", "job.mpg")
     info = probe(out)
     check(info.get("video.codec_name") == "mpeg1video" and info.get("video.width") == "352"
@@ -238,7 +242,7 @@ def check_stopped(r, what, code, want_code):
     check(code == want_code, "%s: exit status %s, not %s" % (what, code, want_code))
     r.wait_log(lambda lines: any(l.startswith("main ") for l in lines))
     notes = r.notes()
-    check(notes[-1:] == ["main 100 0"] and "main 838 838" not in notes, "%s: host notes %s" % (what, notes))
+    check([n for n in notes if n.startswith("main ")] == ["main 100 0"], "%s: host notes %s" % (what, notes))
     check(os.listdir(os.path.join(r.c, "out")) == ["job.mpg"], "%s: the partial file is gone" % what)
     with open(os.path.join(r.c, "out", "job.mpg")) as f:
         check(f.read() == "an earlier export", "%s: the earlier file is kept" % what)

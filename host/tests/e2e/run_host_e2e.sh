@@ -54,7 +54,10 @@ JSON
 # rising; the finish note last.
 check_all_notes() {
   local notes=$work/notes.txt
-  [ "$(tail -n1 "$notes")" = "main 838 838" ] || fail "the last note is not the finish"
+  # The finish is sent and the progress posted, to two windows: as on
+  # Windows, a sent message is handled before posted ones already queued, so
+  # the last progress notes may come after the finish.
+  [ "$(grep -c '^main 838 838$' "$notes")" -eq 1 ] || fail "no finish note"
   [ "$(grep -c '^main' "$notes")" -eq 1 ] || fail "more than one note to the main window"
   grep -q '^export' "$notes" || fail "no progress note"
   awk '/^export/ { if ($2 != $3 || $2 < last || $2 > 100) exit 1; last = $2 }' "$notes" ||
