@@ -224,9 +224,11 @@ bool Presenter::PutShm(Drawable drawable, const Surface& surface, const std::vec
   for (const RECT& r : aRects)
     nBytes += static_cast<size_t>(r.right - r.left) * static_cast<size_t>(r.bottom - r.top) * 4 *
               static_cast<size_t>(n * n);
-  // The server may still be reading the last batch.
+  // The server may still be reading the last batch. Requests are handled
+  // in order, so once anything later has come back (an event, a reply) it
+  // is done; only otherwise does a round trip wait for it.
   if (m_bShmInFlight) {
-    XSync(m_pDisplay, False);
+    if (!ServerHasHandled(m_nShmSerial)) XSync(m_pDisplay, False);
     m_bShmInFlight = false;
   }
   if (!EnsureSegment(nBytes)) return false;
@@ -249,8 +251,17 @@ bool Presenter::PutShm(Drawable drawable, const Surface& surface, const std::vec
                  static_cast<unsigned>(nHeight), False);
     nOffset += static_cast<size_t>(nWidth) * nHeight * 4;
   }
+  m_nShmSerial = NextRequest(m_pDisplay) - 1;
   m_bShmInFlight = true;
   return true;
+}
+
+bool Presenter::ServerHasHandled(unsigned long nSerial) const {
+  XLockDisplay(m_pDisplay);
+  // Serials wrap around; the difference is what counts.
+  const bool bDone = static_cast<long>(LastKnownRequestProcessed(m_pDisplay) - nSerial) >= 0;
+  XUnlockDisplay(m_pDisplay);
+  return bDone;
 }
 
 void Presenter::PutConverted(Drawable drawable, const Surface& surface, const RECT& rc) {

@@ -48,6 +48,8 @@ class Presenter {
   bool EnsureSegment(size_t nBytes);
   void ReleaseSegment();
   void InitImageHeader(XImage* pImage, int nWidth, int nHeight, int nStride, char* pData) const;
+  // Whether the server is known to have handled the request nSerial.
+  bool ServerHasHandled(unsigned long nSerial) const;
 
   std::mutex m_mutex;
   Display* m_pDisplay;
@@ -62,6 +64,7 @@ class Presenter {
   XShmSegmentInfo m_shm{};
   size_t m_nShmBytes = 0;
   bool m_bShmInFlight = false;  // the server may still read the segment
+  unsigned long m_nShmSerial = 0;  // the last request that reads it
 };
 
 }  // namespace x11
