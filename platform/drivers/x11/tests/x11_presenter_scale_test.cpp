@@ -101,4 +101,30 @@ TEST_F(PresenterScaleTest, EverySurfacePixelBecomesABlock) {
   }
 }
 
+// Puts that follow each other without waiting share one segment: each must
+// have been drawn before the next one overwrites it.
+TEST_F(PresenterScaleTest, BackToBackPutsThroughOneSegmentKeepTheirPixels) {
+  for (const int n : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "scale " << n);
+    x11::Presenter presenter(m_pDisplay, DefaultScreen(m_pDisplay));
+    if (!presenter.UsesShm()) GTEST_SKIP() << "no MIT-SHM";
+    presenter.SetScale(n);
+    presenter.SetShmThreshold(0);
+    const Window win = MapWindow(40 * n, 30 * n);
+    Surface shown = Pattern(40, 30, 0);
+    presenter.Put(win, shown, {RECT{0, 0, 40, 30}});
+    // Ten strips, each from another picture, put one after the other.
+    for (int i = 0; i < 10; ++i) {
+      const Surface next = Pattern(40, 30, static_cast<std::uint32_t>(i + 1));
+      const RECT rc{0, i * 3, 40, i * 3 + 3};
+      for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = 0; x < 40; ++x) shown.m_aPixels[static_cast<size_t>(y) * 40 + x] = next.At(x, y);
+      presenter.Put(win, next, {rc});
+    }
+    EXPECT_EQ(CountWrong(win, shown, n), 0);
+    XDestroyWindow(m_pDisplay, win);
+    XSync(m_pDisplay, False);
+  }
+}
+
 }  // namespace
