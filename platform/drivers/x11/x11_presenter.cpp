@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/drivers/x11/x11_connection.h"
+#include "platform/drivers/x11/x11_enlarge.h"
 #include "platform/drivers/x11/x11_scale.h"
 
 namespace x11 {
@@ -51,24 +52,6 @@ void MaskShift(unsigned long nMask, int* pShift, int* pBits) {
 // The enlarging buffer of puts without shared memory stays allocated up to
 // this size (the shared-memory threshold at scale 4).
 constexpr size_t kKeptScaledPixels = size_t{1} << 18;
-
-// Each pixel of the rectangle becomes an n x n block at pDst (stride in
-// pixels).
-void Enlarge(const Surface& surface, const RECT& rc, int n, std::uint32_t* pDst, size_t nDstStride) {
-  const int nWidth = rc.right - rc.left;
-  const size_t nRowBytes = static_cast<size_t>(nWidth) * static_cast<size_t>(n) * 4;
-  for (int y = rc.top; y < rc.bottom; ++y) {
-    const std::uint32_t* pSrc = surface.Row(y) + rc.left;
-    std::uint32_t* pRow = pDst + static_cast<size_t>(y - rc.top) * static_cast<size_t>(n) * nDstStride;
-    if (n == 2) {
-      for (int x = 0; x < nWidth; ++x) pRow[2 * x] = pRow[2 * x + 1] = pSrc[x];
-    } else {
-      for (int x = 0; x < nWidth; ++x)
-        for (int k = 0; k < n; ++k) pRow[x * n + k] = pSrc[x];
-    }
-    for (int k = 1; k < n; ++k) std::memcpy(pRow + static_cast<size_t>(k) * nDstStride, pRow, nRowBytes);
-  }
-}
 
 }  // namespace
 
@@ -163,7 +146,7 @@ void Presenter::PutScaled(Drawable drawable, const Surface& surface, const RECT&
   const int nWidth = (rc.right - rc.left) * n;
   const int nHeight = (rc.bottom - rc.top) * n;
   m_aScaled.resize(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight));
-  Enlarge(surface, rc, n, m_aScaled.data(), static_cast<size_t>(nWidth));
+  EnlargeRect(surface, rc, n, m_aScaled.data(), static_cast<size_t>(nWidth));
   XImage image;
   InitImageHeader(&image, nWidth, nHeight, nWidth, reinterpret_cast<char*>(m_aScaled.data()));
   XPutImage(m_pDisplay, drawable, m_gc, &image, 0, 0, rc.left * n, rc.top * n, static_cast<unsigned>(nWidth),
@@ -242,7 +225,7 @@ bool Presenter::PutShm(Drawable drawable, const Surface& surface, const std::vec
         std::memcpy(pDst + static_cast<size_t>(y) * nWidth * 4, surface.Row(r.top + y) + r.left,
                     static_cast<size_t>(nWidth) * 4);
     } else {
-      Enlarge(surface, r, n, reinterpret_cast<std::uint32_t*>(pDst), static_cast<size_t>(nWidth));
+      EnlargeRect(surface, r, n, reinterpret_cast<std::uint32_t*>(pDst), static_cast<size_t>(nWidth));
     }
     XImage image;
     InitImageHeader(&image, nWidth, nHeight, nWidth, pDst);
