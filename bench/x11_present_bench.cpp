@@ -148,8 +148,10 @@ std::uint32_t PatternPixel(int x, int y) {
 }
 
 constexpr int kWarmUp = 50;
+// The presenter's own choice between shared memory and XPutImage.
+constexpr size_t kDefaultThreshold = 1;
 
-void BM_Present(benchmark::State& state) {
+void Present(benchmark::State& state, size_t nShmThreshold) {
   Screen screen;
   Display* pDisplay = screen.Get();
   if (pDisplay == nullptr) {
@@ -165,22 +167,34 @@ void BM_Present(benchmark::State& state) {
   const Window win = screen.MapWindow(500u * nScale, 300u * nScale);
   x11::Presenter presenter(pDisplay, DefaultScreen(pDisplay));
   presenter.SetScale(nScale);
+  if (nShmThreshold != kDefaultThreshold) presenter.SetShmThreshold(nShmThreshold);
   const std::vector<RECT> aRects{AreaRect(area)};
+  // Discarding drops the presenter's completion events, which a program's
+  // event loop would read and ignore.
   for (int i = 0; i < kWarmUp; ++i) presenter.Put(win, surface, aRects);
-  XSync(pDisplay, False);
+  XSync(pDisplay, True);
   CpuMeter meter(pDisplay);
   meter.Start();
   for (auto _ : state) {
     presenter.Put(win, surface, aRects);
-    XSync(pDisplay, False);
+    XSync(pDisplay, True);
   }
   meter.Report(state);
   state.counters["pixels"] = area.m_nWidth * area.m_nHeight;
   state.counters["shm"] = presenter.UsesShm() ? 1 : 0;
 }
+void BM_Present(benchmark::State& state) { Present(state, kDefaultThreshold); }
 BENCHMARK(BM_Present)
     ->ArgNames({"scale", "area"})
     ->ArgsProduct({{1, 2, 3}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The small areas through each path (the third argument: 1 shared memory,
+// 0 XPutImage), for the choice of the presenter's threshold.
+void BM_PresentPath(benchmark::State& state) { Present(state, state.range(2) != 0 ? 0 : ~size_t{0}); }
+BENCHMARK(BM_PresentPath)
+    ->ArgNames({"scale", "area", "shm"})
+    ->ArgsProduct({{1, 2}, {1, 2}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The server's part alone: the scaled area's pixels are ready in shared

@@ -208,8 +208,8 @@ bool Presenter::PutShm(Drawable drawable, const Surface& surface, const std::vec
     nBytes += static_cast<size_t>(r.right - r.left) * static_cast<size_t>(r.bottom - r.top) * 4 *
               static_cast<size_t>(n * n);
   // The server may still be reading the last batch. Requests are handled
-  // in order, so once anything later has come back (an event, a reply) it
-  // is done; only otherwise does a round trip wait for it.
+  // in order, so once anything as late has come back (its completion
+  // event, a reply) it is done; only otherwise does a round trip wait.
   if (m_bShmInFlight) {
     if (!ServerHasHandled(m_nShmSerial)) XSync(m_pDisplay, False);
     m_bShmInFlight = false;
@@ -230,8 +230,10 @@ bool Presenter::PutShm(Drawable drawable, const Surface& surface, const std::vec
     XImage image;
     InitImageHeader(&image, nWidth, nHeight, nWidth, pDst);
     image.obdata = reinterpret_cast<char*>(&m_shm);
+    // The completion event (which the event loop reads and ignores) tells
+    // Xlib that the put is done, so that the next put need not ask.
     XShmPutImage(m_pDisplay, drawable, m_gc, &image, 0, 0, r.left * n, r.top * n, static_cast<unsigned>(nWidth),
-                 static_cast<unsigned>(nHeight), False);
+                 static_cast<unsigned>(nHeight), True);
     nOffset += static_cast<size_t>(nWidth) * nHeight * 4;
   }
   m_nShmSerial = NextRequest(m_pDisplay) - 1;

@@ -60,7 +60,9 @@ class Presenter {
   bool m_bShm = false;
   int m_nScale = 1;
   std::vector<std::uint32_t> m_aScaled;  // a scaled rectangle on its way out
-  size_t m_nShmThreshold = 16384;
+  // Below this XPutImage costs no more; above it the copy through the
+  // socket does.
+  size_t m_nShmThreshold = 4096;
   XShmSegmentInfo m_shm{};
   size_t m_nShmBytes = 0;
   bool m_bShmInFlight = false;  // the server may still read the segment
