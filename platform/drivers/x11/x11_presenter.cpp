@@ -50,7 +50,7 @@ void MaskShift(unsigned long nMask, int* pShift, int* pBits) {
 }
 
 // The enlarging buffer of puts without shared memory stays allocated up to
-// this size (the shared-memory threshold at scale 4).
+// this size (1 MB); a larger one, only made without MIT-SHM, is freed.
 constexpr size_t kKeptScaledPixels = size_t{1} << 18;
 
 }  // namespace
