@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "gbk_to_utf8.h"
+#include "platform/system/gbk_codec.h"
 #include "gregorian.h"
 #include "lunar_calendar.h"
 #include "solar_terms.h"

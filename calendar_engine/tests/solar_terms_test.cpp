@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gbk_to_utf8.h"
+#include "platform/system/gbk_codec.h"
 #include "gregorian.h"
 
 TEST(SolarTerms, TellingDays) {

@@ -4,7 +4,7 @@
 
 #include "calendar_engine.h"
 #include "festivals.h"
-#include "gbk_to_utf8.h"
+#include "platform/system/gbk_codec.h"
 
 namespace {
 

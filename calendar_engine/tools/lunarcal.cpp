@@ -16,7 +16,7 @@
 
 #include "calendar_engine.h"
 #include "festivals.h"
-#include "gbk_to_utf8.h"
+#include "platform/system/gbk_codec.h"
 #include "ics_export.h"
 
 namespace {
