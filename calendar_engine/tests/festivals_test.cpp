@@ -1,4 +1,4 @@
-#include "festivals.h"
+#include "calendar_engine/festivals.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/system/gbk_codec.h"
-#include "gregorian.h"
-#include "lunar_calendar.h"
-#include "solar_terms.h"
+#include "calendar_engine/gregorian.h"
+#include "calendar_engine/lunar_calendar.h"
+#include "calendar_engine/solar_terms.h"
 
 namespace {
 
