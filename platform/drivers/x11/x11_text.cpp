@@ -31,4 +31,9 @@ std::string Latin1ToUtf8(const std::string& strLatin1) {
   return out;
 }
 
+std::string TitleToUtf8(const std::string& strGbk) {
+  std::string strUtf8;
+  return GbkToUtf8Exact(strGbk, &strUtf8, nullptr) ? strUtf8 : Latin1ToUtf8(strGbk);
+}
+
 }  // namespace x11

@@ -17,5 +17,9 @@ namespace x11 {
 std::vector<UINT> Utf8ToGbkChars(const std::string& strUtf8);
 // Latin-1 (the STRING type of old title properties) to UTF-8.
 std::string Latin1ToUtf8(const std::string& strLatin1);
+// A window title as X11 carries it: the UTF-8 of the GBK text, or, when the
+// bytes are not all GBK, of the bytes read as Latin-1, so that different
+// titles stay different.
+std::string TitleToUtf8(const std::string& strGbk);
 
 }  // namespace x11

@@ -38,6 +38,12 @@ TEST(X11Text, TypedTextBecomesGbkCharacters) {
   EXPECT_EQ(GbkToUtf8("\xC8\xD5\xC0\xFA"), "\xE6\x97\xA5\xE5\x8E\x86");
   EXPECT_EQ(Utf8ToGbk("\xE6\x97\xA5\xE5\x8E\x86"), "\xC8\xD5\xC0\xFA");
   EXPECT_EQ(x11::Latin1ToUtf8("caf\xE9"), "caf\xC3\xA9");
+  // Titles: GBK when all of it is GBK, else Latin-1, so that two titles
+  // that are not GBK never read alike.
+  EXPECT_EQ(x11::TitleToUtf8("\xC8\xD5\xC0\xFA"), "\xE6\x97\xA5\xE5\x8E\x86");
+  EXPECT_EQ(x11::TitleToUtf8("caf\xE9"), "caf\xC3\xA9");
+  EXPECT_EQ(x11::TitleToUtf8("caf\xE8"), "caf\xC3\xA8");
+  EXPECT_EQ(x11::TitleToUtf8(""), "");
 }
 
 }  // namespace
