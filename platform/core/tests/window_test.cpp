@@ -1,4 +1,6 @@
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "platform/core/tests/test_windows.h"
 
@@ -259,6 +261,50 @@ TEST_F(WindowsTest, RectangleHelpers) {
   EXPECT_EQ(MulDiv(178, 12, 8), 267);
   EXPECT_EQ(MulDiv(-3, 1, 2), -2);
   EXPECT_EQ(MulDiv(1, 1, 0), -1);
+}
+
+// Another thread walks the tree of this thread's windows while this thread
+// adds, restacks, moves and destroys children: every answer is a window of
+// the tree or null, and the child lists are never read while they change
+// (the sanitizer builds would report it).
+TEST_F(WindowsTest, AnotherThreadWalksTheTreeWhileTheOwnerChangesIt) {
+  HWND hTop = MakeWindow(WS_POPUP, RECT{0, 0, 200, 200});
+  HWND hOther = MakeWindow(WS_CHILD, RECT{0, 0, 100, 100}, hTop, 1);
+  ASSERT_NE(hOther, nullptr);
+  std::atomic<bool> bDone{false};
+  std::atomic<int> nWrong{0};
+  std::atomic<int> nWalks{0};
+  std::thread walker([&] {
+    while (!bDone.load()) {
+      for (HWND h = GetWindow(hTop, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+        const HWND hParent = GetParent(h);
+        if (hParent != nullptr && hParent != hTop && hParent != hOther) ++nWrong;
+        if (IsChild(hTop, h) == FALSE && IsWindow(h)) ++nWrong;
+      }
+      const HWND hFound = GetDlgItem(hTop, 7);
+      if (hFound != nullptr && GetDlgCtrlID(hFound) != 7 && IsWindow(hFound)) ++nWrong;
+      FindWindowExA(hTop, nullptr, nullptr, nullptr);
+      EnumChildWindows(hTop, [](HWND, LPARAM) -> BOOL { return TRUE; }, 0);
+      GetAncestor(GetWindow(hOther, GW_CHILD), GA_ROOT);
+      ++nWalks;
+    }
+  });
+  for (int i = 0; i < 300; ++i) {
+    HWND hA = MakeWindow(WS_CHILD, RECT{0, 0, 10, 10}, hTop, 7);
+    HWND hB = MakeWindow(WS_CHILD, RECT{0, 0, 10, 10}, hTop, 8);
+    SetWindowPos(hA, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetParent(hB, hOther);
+    DestroyWindow(hA);
+    DestroyWindow(hB);
+  }
+  // At least one walk saw the end state.
+  const int nBefore = nWalks.load();
+  while (nWalks.load() < nBefore + 2) std::this_thread::yield();
+  bDone = true;
+  walker.join();
+  EXPECT_EQ(nWrong.load(), 0);
+  EXPECT_EQ(GetWindow(hTop, GW_CHILD), hOther);
+  EXPECT_EQ(GetWindow(hOther, GW_CHILD), nullptr);
 }
 
 }  // namespace
