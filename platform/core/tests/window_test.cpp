@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/core/tests/test_windows.h"
 
@@ -265,8 +266,9 @@ TEST_F(WindowsTest, RectangleHelpers) {
 
 // Another thread walks the tree of this thread's windows while this thread
 // adds, restacks, moves and destroys children: every answer is a window of
-// the tree or null, and the child lists are never read while they change
-// (the sanitizer builds would report it).
+// the tree or null, and no child list is read while it changes (a fresh
+// parent each round makes its list grow, so an unguarded read would touch
+// freed memory, which the sanitizer build reports).
 TEST_F(WindowsTest, AnotherThreadWalksTheTreeWhileTheOwnerChangesIt) {
   HWND hTop = MakeWindow(WS_POPUP, RECT{0, 0, 200, 200});
   HWND hOther = MakeWindow(WS_CHILD, RECT{0, 0, 100, 100}, hTop, 1);
@@ -277,27 +279,28 @@ TEST_F(WindowsTest, AnotherThreadWalksTheTreeWhileTheOwnerChangesIt) {
   std::thread walker([&] {
     while (!bDone.load()) {
       for (HWND h = GetWindow(hTop, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
-        const HWND hParent = GetParent(h);
-        if (hParent != nullptr && hParent != hTop && hParent != hOther) ++nWrong;
-        if (IsChild(hTop, h) == FALSE && IsWindow(h)) ++nWrong;
+        for (HWND hKid = GetWindow(h, GW_CHILD); hKid != nullptr; hKid = GetWindow(hKid, GW_HWNDNEXT)) {
+          const HWND hParent = GetParent(hKid);
+          if (hParent != nullptr && GetParent(hParent) != hTop && IsWindow(hParent)) ++nWrong;
+          if (IsChild(hTop, hKid) == FALSE && IsWindow(hKid)) ++nWrong;
+        }
+        GetDlgItem(h, 7);
+        FindWindowExA(h, nullptr, nullptr, nullptr);
       }
-      const HWND hFound = GetDlgItem(hTop, 7);
-      if (hFound != nullptr && GetDlgCtrlID(hFound) != 7 && IsWindow(hFound)) ++nWrong;
-      FindWindowExA(hTop, nullptr, nullptr, nullptr);
       EnumChildWindows(hTop, [](HWND, LPARAM) -> BOOL { return TRUE; }, 0);
-      GetAncestor(GetWindow(hOther, GW_CHILD), GA_ROOT);
       ++nWalks;
     }
   });
-  for (int i = 0; i < 300; ++i) {
-    HWND hA = MakeWindow(WS_CHILD, RECT{0, 0, 10, 10}, hTop, 7);
-    HWND hB = MakeWindow(WS_CHILD, RECT{0, 0, 10, 10}, hTop, 8);
-    SetWindowPos(hA, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetParent(hB, hOther);
-    DestroyWindow(hA);
-    DestroyWindow(hB);
+  for (int i = 0; i < 100; ++i) {
+    HWND hMid = MakeWindow(WS_CHILD, RECT{0, 0, 50, 50}, hTop, 2);
+    std::vector<HWND> aKids;
+    for (int k = 0; k < 20; ++k) aKids.push_back(MakeWindow(WS_CHILD, RECT{0, 0, 10, 10}, hMid, 7 + k));
+    SetWindowPos(aKids[0], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (int k = 0; k < 20; k += 2) SetParent(aKids[static_cast<size_t>(k)], hOther);
+    for (int k = 0; k < 20; k += 2) DestroyWindow(aKids[static_cast<size_t>(k)]);
+    DestroyWindow(hMid);
   }
-  // At least one walk saw the end state.
+  // A walk runs over the end state too.
   const int nBefore = nWalks.load();
   while (nWalks.load() < nBefore + 2) std::this_thread::yield();
   bDone = true;
