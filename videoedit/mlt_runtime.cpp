@@ -24,11 +24,12 @@ namespace videoedit {
 
 namespace {
 
-// The modules the component uses: the framework's core services (colour
-// producer, composite, luma and mix transitions, normalising filters),
-// FFmpeg's decoders and encoders, gdk-pixbuf for still pictures, and
-// audio resampling.
-const char* const kModules[] = {"libmltcore.so", "libmltavformat.so", "libmltgdk.so", "libmltresample.so"};
+// The module the component uses: the framework's core services (colour
+// producer, luma and mix transitions). Pictures and sound are decoded by
+// the component's own producers: MLT's FFmpeg module alone would bring
+// FFmpeg's filter and device libraries and some eighty more into every
+// start, its picture module GTK's.
+const char* const kModules[] = {"libmltcore.so"};
 
 // Wipe maps: a grey ramp; the darkest pixels change first.
 struct LumaMap {

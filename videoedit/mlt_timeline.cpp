@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "videoedit/media_probe.h"
 #include "videoedit/mlt_runtime.h"
+#include "videoedit/sound_clip_producer.h"
 #include "videoedit/video_clip_producer.h"
 
 namespace videoedit {
@@ -72,37 +72,11 @@ mlt_playlist MltTimeline::NewPlaylist(int hide) {
 }
 
 mlt_producer MltTimeline::OpenClip(const Clip& clip, bool sound, std::string* error) {
-  // Video pictures through our own decoder, which converts each frame once
-  // into what is asked for. The rest through the loader, so that the
-  // normalising filters (scaling, pixel format, resampling) are attached.
-  if (!sound && clip.kind == MediaKind::kVideo) {
-    mlt_producer producer = NewVideoClipProducer(m_profile, clip.strPath, error);
-    if (producer != nullptr) m_producers.push_back(producer);
-    return producer;
-  }
-  const std::string resource = ProducerResource(clip.strPath, sound ? MediaKind::kAudio : clip.kind);
-  mlt_producer producer = mlt_factory_producer(m_profile, nullptr, resource.c_str());
-  if (producer == nullptr) {
-    if (error != nullptr) *error = "cannot open " + clip.strPath;
-    return nullptr;
-  }
-  m_producers.push_back(producer);
-  mlt_properties props = MLT_PRODUCER_PROPERTIES(producer);
-  if (sound) {
-    mlt_properties_set_int(props, "video_index", -1);
-  } else {
-    // Pictures fill the whole frame whatever their own shape.
-    mlt_properties_set_int(props, "distort", 1);
-    // Still pictures ignore "distort": they are told instead that their
-    // pixels have the shape that makes them exactly as wide as the frame.
-    const int w = mlt_properties_get_int(props, "meta.media.width");
-    const int h = mlt_properties_get_int(props, "meta.media.height");
-    if (clip.kind == MediaKind::kStill && w > 0 && h > 0) {
-      const double frameAspect = static_cast<double>(m_profile->width) * m_profile->sample_aspect_num /
-                                 (static_cast<double>(m_profile->height) * m_profile->sample_aspect_den);
-      mlt_properties_set_double(props, "force_aspect_ratio", frameAspect * h / w);
-    }
-  }
+  // Everything through the component's own decoders, which convert
+  // straight into what is asked for; no normalising filters are needed.
+  mlt_producer producer = sound ? NewSoundClipProducer(m_profile, clip.strPath, error)
+                                : NewVideoClipProducer(m_profile, clip.strPath, error);
+  if (producer != nullptr) m_producers.push_back(producer);
   return producer;
 }
 
@@ -233,7 +207,7 @@ bool MltTimeline::BuildGraph(const VideoProject& project, int outputWidth, int o
   m_tractor = mlt_tractor_new();
   if (m_tractor == nullptr) return false;
   // Black and silent, for the gaps.
-  m_black = mlt_factory_producer(m_profile, nullptr, "color:black");
+  m_black = mlt_factory_producer(m_profile, "color", "black");
   if (m_black == nullptr) {
     if (error != nullptr) *error = "cannot make the black picture";
     return false;
