@@ -47,7 +47,7 @@ median() { sort -n | sed -n 2p; }
 "$build/host/photoloom-host" export "$work/project.json" --reelwright "$build/reelwright/reelwright" \
   --keep-job "$work/job" --output "$work/warmup.mpg" >/dev/null
 mapfile -t items < <(/usr/bin/python3 - "$work/job" <<'PY'
-import re, sys
+import re, struct, sys
 job = sys.argv[1]
 def unix(p):
     return p[2:].replace("\\", "/") if p.startswith("Z:") else p
@@ -66,20 +66,27 @@ for n, text in enumerate(open(f"{job}/winpldll/lrc.lrc", encoding="gbk", newline
     for m in re.finditer(r"\[(\d+):(\d+)\.(\d+)\]", text):
         entries.append((int(m[1]) * 60 + int(m[2]) + int(m[3]) / 1000, n))
 entries.sort()
+# Reelwright places the pictures in single precision (its job fields are
+# floats): the same arithmetic here, and the values printed exactly, put
+# every picture on the same frames.
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
 for i, (t, k) in enumerate(entries):
-    end = entries[i + 1][0] if i + 1 < len(entries) else length
+    start = f32(t)
+    end = f32(entries[i + 1][0] if i + 1 < len(entries) else length)
     count = ends[k] - (ends[k - 1] if k else -1)
     if count <= 0:
         continue
-    step = (end - t) / count
+    step = f32(f32(end - start) / count)
     for cap in (0.08, 0.07, 0.06, 0.05, 0.04):
         if step - cap > 0.001:
-            step = cap
+            step = f32(cap)
             break
     for j in range(count):
         n = ends[k] - count + j + 1
-        t1 = end if j == count - 1 else t + (j + 1) * step
-        print(f"overlay|{job}/pictures/PLOutBuffer/{n}LRC.png|0|258|{t + j * step:.4f}|{t1:.4f}")
+        t0 = f32(start + f32(j * step))
+        t1 = end if j == count - 1 else f32(start + f32((j + 1) * step))
+        print(f"overlay|{job}/pictures/PLOutBuffer/{n}LRC.png|0|258|{t0!r}|{t1!r}")
 PY
 )
 echo "${#items[@]} items, $(ls "$work/job/pictures/PLOutBuffer" | wc -l) lyric pictures"
