@@ -24,6 +24,8 @@ namespace {
 
 // Going forward by more than this seeks instead of decoding through.
 constexpr double kSeekAheadSeconds = 3.0;
+// How much earlier than the sound wanted a seek lands.
+constexpr double kSeekPrerollSeconds = 0.5;
 
 // MLT's sample formats as FFmpeg's; `planar` says whether MLT lays the
 // channels one after the other.
@@ -54,8 +56,7 @@ class SoundDecoder {
     }
     CloseFile();
     if (m_fifo != nullptr) av_audio_fifo_free(m_fifo);
-    if (m_scratch != nullptr) av_freep(&m_scratch[0]);
-    av_freep(&m_scratch);
+    FreeScratch();
   }
 
   // Reads what the file is and checks that its sound decodes; the file is
@@ -198,6 +199,13 @@ class SoundDecoder {
     }
   }
 
+  // The conversion buffer, laid out for the shape asked for.
+  void FreeScratch() {
+    if (m_scratch != nullptr) av_freep(&m_scratch[0]);
+    av_freep(&m_scratch);
+    m_nScratchSamples = 0;
+  }
+
   bool Reshape(AVSampleFormat target, int frequency, int channels) {
     if (frequency <= 0 || channels <= 0 || channels > AV_NUM_DATA_POINTERS) return false;
     if (m_fifo != nullptr) av_audio_fifo_free(m_fifo);
@@ -206,6 +214,7 @@ class SoundDecoder {
     m_target = target;
     m_nFrequency = frequency;
     m_nChannels = channels;
+    FreeScratch();
     swr_free(&m_swr);
     m_bPlaced = false;
     return true;
@@ -234,7 +243,9 @@ class SoundDecoder {
   // places it.
   bool Restart(int64_t sample) {
     if (!m_bFresh || sample > 0) {
-      const double seconds = static_cast<double>(sample) / m_nFrequency;
+      // Decoders such as MP3's need a few frames after a seek before their
+      // sound is right: decoding starts a little earlier and drops them.
+      const double seconds = std::max(0.0, static_cast<double>(sample) / m_nFrequency - kSeekPrerollSeconds);
       const int64_t ts = m_nStart + static_cast<int64_t>(std::floor(seconds / m_timeBase));
       if (av_seek_frame(m_format, m_nStream, sample == 0 ? m_nStart : ts, AVSEEK_FLAG_BACKWARD) < 0 &&
           av_seek_frame(m_format, m_nStream, m_nStart, AVSEEK_FLAG_BACKWARD) < 0) {
@@ -283,9 +294,7 @@ class SoundDecoder {
     const int room = swr_get_out_samples(m_swr, frame != nullptr ? frame->nb_samples : 0);
     if (room <= 0) return true;
     if (room > m_nScratchSamples) {
-      if (m_scratch != nullptr) av_freep(&m_scratch[0]);
-      av_freep(&m_scratch);
-      m_nScratchSamples = 0;
+      FreeScratch();
       if (av_samples_alloc_array_and_samples(&m_scratch, nullptr, m_nChannels, room, m_target, 0) < 0) return false;
       m_nScratchSamples = room;
     }
