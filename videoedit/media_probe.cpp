@@ -99,7 +99,7 @@ void ProbeStreams(const std::string& path, MediaProbe* probe) {
   }
   probe->bHasVideo = video >= 0;
   probe->bHasAudio = audio >= 0;
-  probe->kind = probe->bHasVideo ? MediaKind::kVideo : MediaKind::kAudio;
+  probe->eKind = probe->bHasVideo ? MediaKind::kVideo : MediaKind::kAudio;
   probe->bOk = ok && done();
   av_frame_free(&frame);
   av_packet_free(&packet);
@@ -134,7 +134,7 @@ MediaProbe ProbePngHeader(const std::string& utf8Path) {
   const bool typeOk = type == 0 || type == 2 || type == 3 || type == 4 || type == 6;
   if (width == 0 || height == 0 || width > 16384 || height > 16384 || !depthOk || !typeOk) return probe;
   probe.bOk = true;
-  probe.kind = MediaKind::kStill;
+  probe.eKind = MediaKind::kStill;
   probe.bHasVideo = true;
   probe.bIsPng = true;
   probe.nWidth = static_cast<int>(width);
@@ -155,7 +155,7 @@ MediaProbe ProbeMedia(const std::string& utf8Path) {
   ProbeStreams(utf8Path, &probe);
   if (sniffed != Sniffed::kOther) {
     // A picture file: one frame, shown for as long as its clip lasts.
-    probe.kind = MediaKind::kStill;
+    probe.eKind = MediaKind::kStill;
     probe.bHasAudio = false;
     probe.bOk = probe.bOk && probe.bHasVideo && probe.nWidth > 0 && probe.nHeight > 0;
   } else {

@@ -11,7 +11,7 @@ namespace videoedit {
 
 struct MediaProbe {
   bool bOk = false;
-  MediaKind kind = MediaKind::kVideo;
+  MediaKind eKind = MediaKind::kVideo;
   bool bHasVideo = false;  // pictures (stills and videos)
   bool bHasAudio = false;
   bool bIsPng = false;

@@ -14,7 +14,7 @@ namespace videoedit {
 class MltRuntimeRef {
  public:
   MltRuntimeRef();
-  ~MltRuntimeRef();
+  ~MltRuntimeRef() = default;
   MltRuntimeRef(const MltRuntimeRef&) = delete;
   MltRuntimeRef& operator=(const MltRuntimeRef&) = delete;
 
@@ -25,12 +25,10 @@ class MltRuntimeRef {
   bool m_bValid = false;
 };
 
-// How many MltRuntimeRef are alive (for tests).
-int MltRuntimeUsers();
-
-// The wipe map for an effect code (a PGM file in the private folder), or
-// empty for effects without one. Valid while a MltRuntimeRef is held.
-std::string LumaMapPath(int effectCode);
+// The wipe map for an effect code (a PGM file in the private folder,
+// written when first asked for), or empty for effects without one. FALSE
+// when the map cannot be written. Valid while a MltRuntimeRef is held.
+bool LumaMapPath(int effectCode, std::string* path);
 
 // The folder the module links point into (MLT's own module folder).
 const char* MltModuleSourceFolder();
