@@ -101,9 +101,10 @@ class SoundDecoder {
     // Frames in order continue where the last one ended (their sample
     // counts may differ from the arithmetic's by one); any other frame
     // starts where its position falls.
+    const float fps = static_cast<float>(m_dFps);
     const int64_t start = sameShape && position == m_nLastPosition + 1
                               ? m_nNextSample
-                              : mlt_audio_calculate_samples_to_position(static_cast<float>(m_dFps), frequency, position);
+                              : mlt_audio_calculate_samples_to_position(fps, frequency, position);
     m_nLastPosition = position;
     m_nNextSample = start + samples;
     if (!sameShape && !Reshape(target, frequency, channels)) return false;
@@ -273,8 +274,8 @@ class SoundDecoder {
     }
     AVChannelLayout out{};
     av_channel_layout_default(&out, m_nChannels);
-    const int rc = swr_alloc_set_opts2(&m_swr, &out, m_target, m_nFrequency, &in, static_cast<AVSampleFormat>(frame->format),
-                                 frame->sample_rate, 0, nullptr);
+    const int rc = swr_alloc_set_opts2(&m_swr, &out, m_target, m_nFrequency, &in,
+                                       static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&in);
     av_channel_layout_uninit(&out);
     m_nSwrRate = frame->sample_rate;
@@ -298,8 +299,8 @@ class SoundDecoder {
       if (av_samples_alloc_array_and_samples(&m_scratch, nullptr, m_nChannels, room, m_target, 0) < 0) return false;
       m_nScratchSamples = room;
     }
-    const int made = swr_convert(m_swr, m_scratch, room, frame != nullptr ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                                 frame != nullptr ? frame->nb_samples : 0);
+    const uint8_t** input = frame != nullptr ? const_cast<const uint8_t**>(frame->extended_data) : nullptr;
+    const int made = swr_convert(m_swr, m_scratch, room, input, frame != nullptr ? frame->nb_samples : 0);
     if (made < 0) return false;
     return made == 0 || av_audio_fifo_write(m_fifo, reinterpret_cast<void**>(m_scratch), made) == made;
   }
@@ -317,7 +318,11 @@ class SoundDecoder {
       }
       if (m_bPlaced && m_nFifoStart + av_audio_fifo_size(m_fifo) >= to) return true;
       if (m_bEnded) {
-        m_bPlaced = true;
+        if (!m_bPlaced) {
+          // Nothing decoded after the seek: silence from here on.
+          m_bPlaced = true;
+          m_nFifoStart = from;
+        }
         return true;
       }
       if (!DecodeNext(m_frame)) {

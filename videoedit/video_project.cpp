@@ -123,8 +123,9 @@ void AppendPicture(std::vector<PictureSegment>* track, const PictureSegment& s) 
   if (s.nEnd <= s.nBegin) return;
   if (!track->empty()) {
     PictureSegment& last = track->back();
+    const bool continues = last.nSourceIn + (last.nEnd - last.nBegin) == s.nSourceIn;
     const bool joins = last.nEnd == s.nBegin && last.eSource == s.eSource && last.nClip == s.nClip &&
-                       (s.eSource == PictureSource::kBlack || last.nSourceIn + (last.nEnd - last.nBegin) == s.nSourceIn);
+                       (s.eSource == PictureSource::kBlack || continues);
     if (joins) {
       last.nEnd = s.nEnd;
       return;

@@ -58,7 +58,9 @@ class SoundClipProducerTest : public ::testing::Test {
           switch (format) {
             case mlt_audio_s16: out[interleaved] = static_cast<int16_t*>(data)[interleaved] / 32768.0f; break;
             case mlt_audio_float: out[interleaved] = static_cast<float*>(data)[planar]; break;
-            case mlt_audio_s32: out[interleaved] = static_cast<float>(static_cast<int32_t*>(data)[planar] / 2147483648.0); break;
+            case mlt_audio_s32:
+              out[interleaved] = static_cast<float>(static_cast<int32_t*>(data)[planar] / 2147483648.0);
+              break;
             default: out[interleaved] = static_cast<float*>(data)[interleaved]; break;
           }
         }
@@ -161,7 +163,9 @@ TEST_F(SoundClipProducerTest, ConvertsRateAndChannelsAsAsked) {
     EXPECT_NEAR(ToneHz(sound, 2, 0, c.rate), 1000.0, 3.0) << c.rate;
     EXPECT_NEAR(Rms(sound), level, 0.02 * level) << c.rate;
     double apart = 0.0;
-    for (size_t i = 0; i + 1 < sound.size(); i += 2) apart = std::max(apart, std::fabs(double{sound[i]} - sound[i + 1]));
+    for (size_t i = 0; i + 1 < sound.size(); i += 2) {
+      apart = std::max(apart, std::fabs(double{sound[i]} - sound[i + 1]));
+    }
     EXPECT_EQ(apart, 0.0) << "both channels carry the mono sound";
   }
 }
