@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "calendar_engine.h"
+#include "calendar_engine/calendar_engine.h"
 
 namespace {
 

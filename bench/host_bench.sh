@@ -2,10 +2,11 @@
 # Speed of the stand-in host.
 #
 # 1. A 60 s VCD project with a 60-line Chinese song, exported through
-#    photoloom-host and Reelwright, three times; the same project (the same
-#    media and the same lyric pictures at the same spans) rendered three
-#    times by videoedit_render. Target: the host's median at most 1.1 times
-#    videoedit_render's.
+#    photoloom-host and Reelwright, three times (HOST_BENCH_RUNS); the same
+#    project (the same media and the same lyric pictures on the same
+#    frames) rendered as often by videoedit_render. Target: the host's
+#    median at most 1.1 times videoedit_render's. Wall and CPU times; the
+#    two files must be identical.
 # 2. The job folder and the lyric pictures of that song, written by the host
 #    (its own measurement, PHOTOLOOM_HOST_TIMING). Target: at most 300 ms.
 #
@@ -32,22 +33,26 @@ chars=(月 亮 代 表 我 的 心 你 问 爱 有 多 深 轻 轻 吻 已 经 �
   done
 } >"$work/song.lrc"
 
-# Runs a command under /usr/bin/time; prints its seconds.
+# Runs a command under /usr/bin/time; prints its seconds. Its CPU time
+# (user + system, with the children it waited for: Reelwright, Xvfb) is
+# left in $work/cpu.txt: on a machine where others work, wall times follow
+# the load, CPU times much less.
 measure() {
-  /usr/bin/time -f "%e" -o "$work/time.txt" "$@" >"$work/out.txt" 2>"$work/err.txt" || {
+  /usr/bin/time -f "%e %U %S" -o "$work/time.txt" "$@" >"$work/out.txt" 2>"$work/err.txt" || {
     cat "$work/out.txt" "$work/err.txt" >&2
     return 1
   }
-  cat "$work/time.txt"
+  awk '{ printf "%.2f\n", $2 + $3 }' "$work/time.txt" >"$work/cpu.txt"
+  cut -d' ' -f1 "$work/time.txt"
 }
-median() { sort -n | sed -n 2p; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # The job the host writes, kept once, gives videoedit_render the same work:
 # the media lines, and the lyric pictures at the spans Reelwright gives them.
 "$build/host/photoloom-host" export "$work/project.json" --reelwright "$build/reelwright/reelwright" \
   --keep-job "$work/job" --output "$work/warmup.mpg" >/dev/null
 mapfile -t items < <(/usr/bin/python3 - "$work/job" <<'PY'
-import re, sys
+import re, struct, sys
 job = sys.argv[1]
 def unix(p):
     return p[2:].replace("\\", "/") if p.startswith("Z:") else p
@@ -66,20 +71,27 @@ for n, text in enumerate(open(f"{job}/winpldll/lrc.lrc", encoding="gbk", newline
     for m in re.finditer(r"\[(\d+):(\d+)\.(\d+)\]", text):
         entries.append((int(m[1]) * 60 + int(m[2]) + int(m[3]) / 1000, n))
 entries.sort()
+# Reelwright places the pictures in single precision (its job fields are
+# floats): the same arithmetic here, and the values printed exactly, put
+# every picture on the same frames.
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
 for i, (t, k) in enumerate(entries):
-    end = entries[i + 1][0] if i + 1 < len(entries) else length
+    start = f32(t)
+    end = f32(entries[i + 1][0] if i + 1 < len(entries) else length)
     count = ends[k] - (ends[k - 1] if k else -1)
     if count <= 0:
         continue
-    step = (end - t) / count
+    step = f32(f32(end - start) / count)
     for cap in (0.08, 0.07, 0.06, 0.05, 0.04):
         if step - cap > 0.001:
-            step = cap
+            step = f32(cap)
             break
     for j in range(count):
         n = ends[k] - count + j + 1
-        t1 = end if j == count - 1 else t + (j + 1) * step
-        print(f"overlay|{job}/pictures/PLOutBuffer/{n}LRC.png|0|258|{t + j * step:.4f}|{t1:.4f}")
+        t0 = f32(start + f32(j * step))
+        t1 = end if j == count - 1 else f32(start + f32((j + 1) * step))
+        print(f"overlay|{job}/pictures/PLOutBuffer/{n}LRC.png|0|258|{t0!r}|{t1!r}")
 PY
 )
 echo "${#items[@]} items, $(ls "$work/job/pictures/PLOutBuffer" | wc -l) lyric pictures"
@@ -88,17 +100,22 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 host_times=()
 render_times=()
 reel_times=()
+host_cpu=()
+render_cpu=()
 job_ms=()
-for run in 1 2 3; do
+runs=${HOST_BENCH_RUNS:-3}
+for run in $(seq "$runs"); do
   t=$(PHOTOLOOM_HOST_TIMING=1 measure "$build/host/photoloom-host" export "$work/project.json" \
     --reelwright "$build/reelwright/reelwright" --output "$work/host.mpg")
   host_times+=("$t")
+  host_cpu+=("$(cat "$work/cpu.txt")")
   job_ms+=("$(sed -n 's/^job folder written in \([0-9]*\) ms$/\1/p' "$work/out.txt")")
   render_times+=("$(measure "$build/videoedit/videoedit_render" -q -o "$work/render.mpg" "${items[@]}")")
+  render_cpu+=("$(cat "$work/cpu.txt")")
   # Reelwright alone on the kept job, for where the time goes.
   reel_times+=("$(PLATFORM_DRIVE_C="$work/job" measure "$build/reelwright/reelwright" all)")
-  echo "run $run: host ${host_times[-1]} s (job folder ${job_ms[-1]} ms), videoedit_render ${render_times[-1]} s," \
-    "Reelwright alone ${reel_times[-1]} s"
+  echo "run $run: host ${host_times[-1]} s (CPU ${host_cpu[-1]} s; job folder ${job_ms[-1]} ms)," \
+    "videoedit_render ${render_times[-1]} s (CPU ${render_cpu[-1]} s), Reelwright alone ${reel_times[-1]} s"
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -107,7 +124,11 @@ rt=$(printf '%s\n' "${render_times[@]}" | median)
 jm=$(printf '%s\n' "${job_ms[@]}" | median)
 wt=$(printf '%s\n' "${reel_times[@]}" | median)
 ratio=$(awk -v h="$ht" -v r="$rt" 'BEGIN { printf "%.3f", h / r }')
+hc=$(printf '%s\n' "${host_cpu[@]}" | median)
+rc=$(printf '%s\n' "${render_cpu[@]}" | median)
 echo "host export: median $ht s; videoedit_render: median $rt s; ratio $ratio (target <= 1.1)"
+echo "CPU time: host (with Reelwright and Xvfb) median $hc s; videoedit_render median $rc s;" \
+  "ratio $(awk -v h="$hc" -v r="$rc" 'BEGIN { printf "%.3f", h / r }')"
 echo "Reelwright alone on the same job: median $wt s (ratio $(awk -v w="$wt" -v r="$rt" 'BEGIN { printf "%.3f", w / r }'))"
 echo "job folder and lyric pictures: median $jm ms (target <= 300)"
 cmp -s "$work/host.mpg" "$work/render.mpg" && echo "the two files are identical" || echo "the two files differ"

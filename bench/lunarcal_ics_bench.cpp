@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ics_export.h"
+#include "calendar_engine/tools/ics_export.h"
 
 namespace {
 

@@ -91,7 +91,8 @@ def make_job(work):
         for j in range(PICTURES):
             t0 = f32(start + f32(j * step))
             t1 = end if j == PICTURES - 1 else f32(start + f32((j + 1) * step))
-            items.append("overlay|%s/%dLRC.png|0|258|%.6f|%.6f" % (pics, PICTURES * k + j, t0, t1))
+            # Printed exactly, so the pictures land on the same frames.
+            items.append("overlay|%s/%dLRC.png|0|258|%r|%r" % (pics, PICTURES * k + j, t0, t1))
     return c, items
 
 

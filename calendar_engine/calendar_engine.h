@@ -2,7 +2,7 @@
 // the Chinese date texts for 1901-2050. Pure functions without state.
 #pragma once
 
-#include "date_texts.h"
-#include "gregorian.h"
-#include "lunar_calendar.h"
-#include "solar_terms.h"
+#include "calendar_engine/date_texts.h"
+#include "calendar_engine/gregorian.h"
+#include "calendar_engine/lunar_calendar.h"
+#include "calendar_engine/solar_terms.h"

@@ -1,4 +1,4 @@
-#include "date_texts.h"
+#include "calendar_engine/date_texts.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "festivals.h"
+#include "calendar_engine/festivals.h"
 
-#include "gregorian.h"
-#include "lunar_calendar.h"
+#include "calendar_engine/gregorian.h"
+#include "calendar_engine/lunar_calendar.h"
 
 // clang-format off
 const char* const FestivalNames[kFestivalCount + 1] = {

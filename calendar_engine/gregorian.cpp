@@ -1,6 +1,6 @@
-#include "gregorian.h"
+#include "calendar_engine/gregorian.h"
 
-#include "calendar_tables.h"
+#include "calendar_engine/calendar_tables.h"
 
 namespace {
 

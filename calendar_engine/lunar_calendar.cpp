@@ -1,10 +1,10 @@
-#include "lunar_calendar.h"
+#include "calendar_engine/lunar_calendar.h"
 
 #include <array>
 
-#include "calendar_tables.h"
-#include "gregorian.h"
-#include "solar_terms.h"
+#include "calendar_engine/calendar_tables.h"
+#include "calendar_engine/gregorian.h"
+#include "calendar_engine/solar_terms.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "solar_terms.h"
+#include "calendar_engine/solar_terms.h"
 
-#include "calendar_tables.h"
+#include "calendar_engine/calendar_tables.h"
 
 // clang-format off
 const char* const SolarTermNames[25] = {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gdi/gbk_text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/png_writer.h"
+#include "platform/system/gbk_codec.h"
 
 namespace host {
 
@@ -77,7 +77,7 @@ class TextCanvas {
   const std::uint32_t* m_pBits = nullptr;
 };
 
-bool IsBlankChar(const gdi::GbkChar& ch) {
+bool IsBlankChar(const GbkChar& ch) {
   return ch.m_nCodePoint == ' ' || ch.m_nCodePoint == '\t' || ch.m_nCodePoint == 0x3000;
 }
 
@@ -167,8 +167,8 @@ LyricPictureLayout LyricLayoutForFormat(int nFormatCode) {
 }
 
 bool LyricLineArt::Draw(const LyricPictureLayout& layout, const std::string& strGbkText) {
-  std::vector<gdi::GbkChar> chars;
-  gdi::DecodeGbk(strGbkText.data(), static_cast<int>(strGbkText.size()), chars);
+  std::vector<GbkChar> chars;
+  DecodeGbk(strGbkText.data(), static_cast<int>(strGbkText.size()), chars);
 
   TextCanvas canvas;
   const int nRoom = layout.nWidth - 2 * layout.nMargin - 2 * layout.nOutline;
@@ -216,7 +216,7 @@ bool LyricLineArt::Draw(const LyricPictureLayout& layout, const std::string& str
   // Wipe stops: the right edge of each character's cell, squeezed.
   m_aStops.assign(1, 0);
   size_t nBytes = 0;
-  for (const gdi::GbkChar& ch : chars) {
+  for (const GbkChar& ch : chars) {
     nBytes += ch.m_nBytes;
     if (IsBlankChar(ch)) continue;
     const int nEnd = nPad + canvas.Extent(strGbkText, nBytes);

@@ -229,7 +229,8 @@ int RunWithDisplay(SessionSpec& setup) {
     setup.bPrivateDisplay = true;
   }
   const int nCode = RunSession(setup, stdout, stderr);
-  g_display.Stop();
+  // The job folder is removed while the server ends; main waits for it.
+  g_display.BeginStop();
   return nCode;
 }
 
@@ -394,7 +395,9 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   InstallInterruptHandlers();
-  if (o.strCommand == "export") return RunExport(o, setup);
-  if (o.strCommand == "newone") return RunNewOne(o, setup);
-  return RunPlain(o, setup);
+  const int nCode = o.strCommand == "export"   ? RunExport(o, setup)
+                    : o.strCommand == "newone" ? RunNewOne(o, setup)
+                                               : RunPlain(o, setup);
+  g_display.Stop();
+  return nCode;
 }

@@ -72,6 +72,10 @@ bool PrivateDisplay::WaitReady(std::string* pError, int nTimeoutMs) {
   return true;
 }
 
+void PrivateDisplay::BeginStop() {
+  if (m_server.Running()) m_server.Signal(SIGTERM);
+}
+
 void PrivateDisplay::Stop() {
   if (m_server.Running()) {
     m_server.Signal(SIGTERM);

@@ -24,6 +24,9 @@ class PrivateDisplay {
   bool Launch(std::string* pError);
   bool WaitReady(std::string* pError, int nTimeoutMs = 15000);
   bool Launched() const { return m_nReadFd >= 0 || !m_strDisplay.empty(); }
+  // Asks the server to end without waiting, so that other clean-up can go
+  // on while it does; Stop then waits.
+  void BeginStop();
   // Ends the server (if it runs) and waits for it.
   void Stop();
   const std::string& Name() const { return m_strDisplay; }

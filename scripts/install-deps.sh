@@ -20,7 +20,7 @@ PACKAGES=(
   # video component
   libmlt++-dev libmlt-dev libmlt7 melt ffmpeg
   # the video component decodes clips and encodes exports with FFmpeg's libraries
-  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
+  libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev
   # disc authoring tools: the export tests check that VCD, SVCD and DVD files are accepted
   vcdimager dvdauthor
   # end-to-end tests under a virtual display

@@ -1,11 +1,17 @@
 #include "videoedit/media_probe.h"
 
-#include <framework/mlt.h>
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+
+#include "videoedit/picture_file.h"
 
 namespace videoedit {
 
@@ -25,46 +31,80 @@ Sniffed SniffFile(const std::string& path) {
   return Sniffed::kOther;
 }
 
-// A throw-away profile: probing only needs some frame size and rate.
-mlt_profile NewProbeProfile() {
-  mlt_profile profile = mlt_profile_init(nullptr);
-  if (profile == nullptr) return nullptr;
-  profile->width = 352;
-  profile->height = 288;
-  profile->frame_rate_num = 25;
-  profile->frame_rate_den = 1;
-  profile->sample_aspect_num = 1;
-  profile->sample_aspect_den = 1;
-  profile->progressive = 1;
-  return profile;
+// Opens a stream's decoder; null when it has none here.
+AVCodecContext* OpenDecoder(const AVStream* stream) {
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (codec == nullptr) return nullptr;
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  if (context == nullptr) return nullptr;
+  context->thread_count = 1;
+  if (avcodec_parameters_to_context(context, stream->codecpar) < 0 || avcodec_open2(context, codec, nullptr) < 0) {
+    avcodec_free_context(&context);
+  }
+  return context;
 }
 
-// Decodes the first frame's picture (and sound when there is some) so that
-// a file whose headers read but whose data does not decode is refused now
-// rather than rendered as black.
-bool DecodesFirstFrame(mlt_producer producer, bool wantImage, bool wantAudio) {
-  mlt_frame frame = nullptr;
-  if (mlt_service_get_frame(MLT_PRODUCER_SERVICE(producer), &frame, 0) != 0 || frame == nullptr) return false;
-  bool ok = true;
-  if (wantImage) {
-    mlt_image_format format = mlt_image_yuv422;
-    int width = 0;
-    int height = 0;
-    uint8_t* image = nullptr;
-    ok = mlt_frame_get_image(frame, &image, &format, &width, &height, 0) == 0 && image != nullptr &&
-         !mlt_properties_get_int(MLT_FRAME_PROPERTIES(frame), "test_image");
+// Read by FFmpeg as the component's own producers read it: the best
+// picture and sound streams, each checked by decoding its first frame, so
+// that a file whose headers read but whose data does not decode is refused
+// now rather than rendered as black or silence.
+void ProbeStreams(const std::string& path, MediaProbe* probe) {
+  AVFormatContext* format = nullptr;
+  AVDictionary* options = LocalFileOptions();
+  const bool opened = avformat_open_input(&format, path.c_str(), nullptr, &options) >= 0;
+  av_dict_free(&options);
+  if (!opened) return;
+  if (avformat_find_stream_info(format, nullptr) < 0) {
+    avformat_close_input(&format);
+    return;
   }
-  if (ok && wantAudio) {
-    mlt_audio_format format = mlt_audio_s16;
-    int frequency = 44100;
-    int channels = 2;
-    int samples = 1764;
-    void* audio = nullptr;
-    ok = mlt_frame_get_audio(frame, &audio, &format, &frequency, &channels, &samples) == 0 && audio != nullptr &&
-         !mlt_properties_get_int(MLT_FRAME_PROPERTIES(frame), "test_audio");
+  const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const int audio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  const int streams[2] = {video, audio};
+  AVCodecContext* decoders[2] = {};
+  bool decoded[2] = {false, false};
+  bool ok = video >= 0 || audio >= 0;
+  for (int i = 0; i < 2 && ok; ++i) {
+    if (streams[i] < 0) continue;
+    decoders[i] = OpenDecoder(format->streams[streams[i]]);
+    ok = decoders[i] != nullptr;
   }
-  mlt_frame_close(frame);
-  return ok;
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    if (static_cast<int>(i) != video && static_cast<int>(i) != audio) format->streams[i]->discard = AVDISCARD_ALL;
+  }
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  ok = ok && packet != nullptr && frame != nullptr;
+  auto done = [&]() { return (video < 0 || decoded[0]) && (audio < 0 || decoded[1]); };
+  bool drained = false;
+  while (ok && !done() && !drained) {
+    drained = av_read_frame(format, packet) < 0;
+    for (int i = 0; i < 2; ++i) {
+      if (decoders[i] == nullptr || decoded[i]) continue;
+      if (drained) {
+        avcodec_send_packet(decoders[i], nullptr);
+      } else if (packet->stream_index == streams[i]) {
+        avcodec_send_packet(decoders[i], packet);
+      } else {
+        continue;
+      }
+      decoded[i] = avcodec_receive_frame(decoders[i], frame) == 0;
+      if (decoded[i] && i == 0) {
+        probe->nWidth = frame->width;
+        probe->nHeight = frame->height;
+      }
+      av_frame_unref(frame);
+    }
+    av_packet_unref(packet);
+  }
+  probe->bHasVideo = video >= 0;
+  probe->bHasAudio = audio >= 0;
+  probe->eKind = probe->bHasVideo ? MediaKind::kVideo : MediaKind::kAudio;
+  probe->bOk = ok && done();
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  for (AVCodecContext*& d : decoders) avcodec_free_context(&d);
+  avformat_close_input(&format);
 }
 
 }  // namespace
@@ -94,16 +134,12 @@ MediaProbe ProbePngHeader(const std::string& utf8Path) {
   const bool typeOk = type == 0 || type == 2 || type == 3 || type == 4 || type == 6;
   if (width == 0 || height == 0 || width > 16384 || height > 16384 || !depthOk || !typeOk) return probe;
   probe.bOk = true;
-  probe.kind = MediaKind::kStill;
+  probe.eKind = MediaKind::kStill;
   probe.bHasVideo = true;
   probe.bIsPng = true;
   probe.nWidth = static_cast<int>(width);
   probe.nHeight = static_cast<int>(height);
   return probe;
-}
-
-std::string ProducerResource(const std::string& utf8Path, MediaKind kind) {
-  return (kind == MediaKind::kStill ? "pixbuf:" : "avformat:") + utf8Path;
 }
 
 MediaProbe ProbeMedia(const std::string& utf8Path) {
@@ -115,36 +151,18 @@ MediaProbe ProbeMedia(const std::string& utf8Path) {
     return probe;
   }
   const Sniffed sniffed = SniffFile(utf8Path);
-  const bool still = sniffed != Sniffed::kOther;
   probe.bIsPng = sniffed == Sniffed::kPng;
-  mlt_profile profile = NewProbeProfile();
-  if (profile == nullptr) {
-    probe.strError = "no MLT profile";
-    return probe;
-  }
-  const std::string resource = ProducerResource(utf8Path, still ? MediaKind::kStill : MediaKind::kVideo);
-  mlt_producer producer = mlt_factory_producer(profile, nullptr, resource.c_str());
-  if (producer == nullptr) {
-    probe.strError = "cannot decode " + utf8Path;
-    mlt_profile_close(profile);
-    return probe;
-  }
-  mlt_properties props = MLT_PRODUCER_PROPERTIES(producer);
-  if (still) {
-    probe.kind = MediaKind::kStill;
-    probe.bHasVideo = true;
-    probe.nWidth = mlt_properties_get_int(props, "meta.media.width");
-    probe.nHeight = mlt_properties_get_int(props, "meta.media.height");
-    probe.bOk = probe.nWidth > 0 && probe.nHeight > 0 && DecodesFirstFrame(producer, true, false);
+  ProbeStreams(utf8Path, &probe);
+  if (sniffed != Sniffed::kOther) {
+    // A picture file: one frame, shown for as long as its clip lasts.
+    probe.eKind = MediaKind::kStill;
+    probe.bHasAudio = false;
+    probe.bOk = probe.bOk && probe.bHasVideo && probe.nWidth > 0 && probe.nHeight > 0;
   } else {
-    probe.bHasVideo = mlt_properties_get_int(props, "video_index") >= 0;
-    probe.bHasAudio = mlt_properties_get_int(props, "audio_index") >= 0;
-    probe.kind = probe.bHasVideo ? MediaKind::kVideo : MediaKind::kAudio;
-    probe.bOk = (probe.bHasVideo || probe.bHasAudio) && DecodesFirstFrame(producer, probe.bHasVideo, probe.bHasAudio);
+    probe.nWidth = 0;
+    probe.nHeight = 0;
   }
   if (!probe.bOk) probe.strError = "cannot decode " + utf8Path;
-  mlt_producer_close(producer);
-  mlt_profile_close(profile);
   return probe;
 }
 

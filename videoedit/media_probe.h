@@ -1,6 +1,6 @@
 // Opening a media file once to learn what it is before it goes into a
 // project: a still picture, a video or an audio file, and whether it
-// decodes at all. Needs a live MltRuntimeRef.
+// decodes at all, read with FFmpeg as the component's producers read it.
 #pragma once
 
 #include <string>
@@ -11,7 +11,7 @@ namespace videoedit {
 
 struct MediaProbe {
   bool bOk = false;
-  MediaKind kind = MediaKind::kVideo;
+  MediaKind eKind = MediaKind::kVideo;
   bool bHasVideo = false;  // pictures (stills and videos)
   bool bHasAudio = false;
   bool bIsPng = false;
@@ -27,9 +27,5 @@ MediaProbe ProbeMedia(const std::string& utf8Path);
 // there when they do not decode). bOk FALSE when the file is no readable
 // PNG with a well-formed header.
 MediaProbe ProbePngHeader(const std::string& utf8Path);
-
-// The MLT resource that opens a probed file with the right producer
-// ("pixbuf:..." for stills, "avformat:..." for the rest).
-std::string ProducerResource(const std::string& utf8Path, MediaKind kind);
 
 }  // namespace videoedit

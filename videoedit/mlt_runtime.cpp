@@ -10,6 +10,7 @@ extern "C" {
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,11 +25,12 @@ namespace videoedit {
 
 namespace {
 
-// The modules the component uses: the framework's core services (colour
-// producer, composite, luma and mix transitions, normalising filters),
-// FFmpeg's decoders and encoders, gdk-pixbuf for still pictures, and
-// audio resampling.
-const char* const kModules[] = {"libmltcore.so", "libmltavformat.so", "libmltgdk.so", "libmltresample.so"};
+// The module the component uses: the framework's core services (colour
+// producer, luma and mix transitions). Pictures and sound are decoded by
+// the component's own producers: MLT's FFmpeg module alone would bring
+// FFmpeg's filter and device libraries and some eighty more into every
+// start, its picture module GTK's.
+const char* const kModules[] = {"libmltcore.so"};
 
 // Wipe maps: a grey ramp; the darkest pixels change first.
 struct LumaMap {
@@ -42,9 +44,10 @@ const LumaMap kLumaMaps[] = {{kEffectWipeLeft, "wipe_left.pgm"},
 constexpr int kLumaSize = 256;
 
 std::mutex g_mutex;
-int g_nUsers = 0;
 bool g_bStarted = false;
 std::string g_strFolder;
+// Which wipe maps are written: only those an export uses, when it is built.
+bool g_abLumaWritten[std::size(kLumaMaps)] = {};
 
 bool WriteLumaMap(const std::string& path, int effect) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -86,12 +89,6 @@ bool MakeFolder() {
   for (const char* module : kModules) {
     const std::string source = std::string(VIDEOEDIT_MLT_MODULE_DIR) + "/" + module;
     if (access(source.c_str(), R_OK) != 0 || symlink(source.c_str(), (g_strFolder + "/" + module).c_str()) != 0) {
-      RemoveFolder();
-      return false;
-    }
-  }
-  for (const LumaMap& m : kLumaMaps) {
-    if (!WriteLumaMap(g_strFolder + "/" + m.pszName, m.nEffect)) {
       RemoveFolder();
       return false;
     }
@@ -141,28 +138,27 @@ MltRuntimeRef::MltRuntimeRef() {
     if (!Start()) return;
     g_bStarted = true;
   }
-  ++g_nUsers;
   m_bValid = true;
 }
 
-MltRuntimeRef::~MltRuntimeRef() {
-  if (!m_bValid) return;
+bool LumaMapPath(int effectCode, std::string* path) {
+  path->clear();
   std::lock_guard<std::mutex> lock(g_mutex);
-  --g_nUsers;
-}
-
-int MltRuntimeUsers() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  return g_nUsers;
-}
-
-std::string LumaMapPath(int effectCode) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (g_strFolder.empty()) return std::string();
-  for (const LumaMap& m : kLumaMaps) {
-    if (m.nEffect == effectCode) return g_strFolder + "/" + m.pszName;
+  for (size_t i = 0; i < std::size(kLumaMaps); ++i) {
+    if (kLumaMaps[i].nEffect != effectCode) continue;
+    if (g_strFolder.empty()) return false;
+    const std::string file = g_strFolder + "/" + kLumaMaps[i].pszName;
+    if (!g_abLumaWritten[i]) {
+      if (!WriteLumaMap(file, effectCode)) {
+        unlink(file.c_str());
+        return false;
+      }
+      g_abLumaWritten[i] = true;
+    }
+    *path = file;
+    return true;
   }
-  return std::string();
+  return true;
 }
 
 const char* MltModuleSourceFolder() { return VIDEOEDIT_MLT_MODULE_DIR; }

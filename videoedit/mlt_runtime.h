@@ -1,10 +1,9 @@
-// The process-wide MLT factory. It loads only the modules the component
-// needs (core, avformat, gdk for still pictures, resample) through a private
-// module folder of links, so that no Qt or other heavy module is loaded;
-// the same folder holds the wipe maps of the effects. The first
-// MltRuntimeRef starts the factory; it then stays open until the process
-// ends: a module built on GObject (gdk-pixbuf) cannot be unloaded and
-// loaded again, so closing the factory and starting it anew would crash.
+// The process-wide MLT factory. It loads only the module the component
+// needs (core) through a private module folder of links, so that no other
+// module and none of the libraries they bring is loaded; the same folder
+// holds the wipe maps of the effects. The first MltRuntimeRef starts the
+// factory; it then stays open until the process ends (the modules stay
+// loaded; starting the factory anew is not needed).
 // Holders destroy every MLT object they made before they let go.
 #pragma once
 
@@ -15,7 +14,7 @@ namespace videoedit {
 class MltRuntimeRef {
  public:
   MltRuntimeRef();
-  ~MltRuntimeRef();
+  ~MltRuntimeRef() = default;
   MltRuntimeRef(const MltRuntimeRef&) = delete;
   MltRuntimeRef& operator=(const MltRuntimeRef&) = delete;
 
@@ -26,12 +25,10 @@ class MltRuntimeRef {
   bool m_bValid = false;
 };
 
-// How many MltRuntimeRef are alive (for tests).
-int MltRuntimeUsers();
-
-// The wipe map for an effect code (a PGM file in the private folder), or
-// empty for effects without one. Valid while a MltRuntimeRef is held.
-std::string LumaMapPath(int effectCode);
+// The wipe map for an effect code (a PGM file in the private folder,
+// written when first asked for), or empty for effects without one. FALSE
+// when the map cannot be written. Valid while a MltRuntimeRef is held.
+bool LumaMapPath(int effectCode, std::string* path);
 
 // The folder the module links point into (MLT's own module folder).
 const char* MltModuleSourceFolder();

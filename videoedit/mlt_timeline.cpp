@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
-#include "videoedit/media_probe.h"
 #include "videoedit/mlt_runtime.h"
+#include "videoedit/sound_clip_producer.h"
 #include "videoedit/video_clip_producer.h"
 
 namespace videoedit {
@@ -27,23 +28,23 @@ MltTimeline::~MltTimeline() {
   // The tractor holds references to the playlists, transitions and the
   // overlay filter, the playlists to the clips' cuts; closing in this order
   // frees everything. The overlay layer goes after its filter.
-  if (m_tractor != nullptr) mlt_tractor_close(m_tractor);
-  if (m_overlayFilter != nullptr) mlt_filter_close(m_overlayFilter);
-  for (mlt_playlist p : m_playlists) mlt_playlist_close(p);
-  for (mlt_producer p : m_producers) mlt_producer_close(p);
+  if (m_pTractor != nullptr) mlt_tractor_close(m_pTractor);
+  if (m_pOverlayFilter != nullptr) mlt_filter_close(m_pOverlayFilter);
+  for (mlt_playlist p : m_aPlaylists) mlt_playlist_close(p);
+  for (mlt_producer p : m_aProducers) mlt_producer_close(p);
   m_pOverlays.reset();
-  if (m_profile != nullptr) mlt_profile_close(m_profile);
+  if (m_pProfile != nullptr) mlt_profile_close(m_pProfile);
 }
 
 std::unique_ptr<MltTimeline> MltTimeline::Build(const VideoProject& project, const TimelineSettings& settings,
                                                 std::string* error) {
   std::unique_ptr<MltTimeline> timeline(new MltTimeline());
-  timeline->m_profile = mlt_profile_init(nullptr);
-  if (timeline->m_profile == nullptr) {
+  timeline->m_pProfile = mlt_profile_init(nullptr);
+  if (timeline->m_pProfile == nullptr) {
     if (error != nullptr) *error = "cannot make an MLT profile";
     return nullptr;
   }
-  mlt_profile p = timeline->m_profile;
+  mlt_profile p = timeline->m_pProfile;
   p->width = settings.nWidth;
   p->height = settings.nHeight;
   p->frame_rate_num = settings.nFpsNum;
@@ -59,50 +60,24 @@ std::unique_ptr<MltTimeline> MltTimeline::Build(const VideoProject& project, con
   return timeline;
 }
 
-mlt_service MltTimeline::Service() const { return MLT_TRACTOR_SERVICE(m_tractor); }
+mlt_service MltTimeline::Service() const { return MLT_TRACTOR_SERVICE(m_pTractor); }
 
-double MltTimeline::Fps() const { return mlt_profile_fps(m_profile); }
+double MltTimeline::Fps() const { return mlt_profile_fps(m_pProfile); }
 
 mlt_playlist MltTimeline::NewPlaylist(int hide) {
-  mlt_playlist playlist = mlt_playlist_new(m_profile);
+  mlt_playlist playlist = mlt_playlist_new(m_pProfile);
   if (playlist == nullptr) return nullptr;
-  m_playlists.push_back(playlist);
+  m_aPlaylists.push_back(playlist);
   if (hide != 0) mlt_properties_set_int(MLT_PLAYLIST_PROPERTIES(playlist), "hide", hide);
   return playlist;
 }
 
 mlt_producer MltTimeline::OpenClip(const Clip& clip, bool sound, std::string* error) {
-  // Video pictures through our own decoder, which converts each frame once
-  // into what is asked for. The rest through the loader, so that the
-  // normalising filters (scaling, pixel format, resampling) are attached.
-  if (!sound && clip.kind == MediaKind::kVideo) {
-    mlt_producer producer = NewVideoClipProducer(m_profile, clip.strPath, error);
-    if (producer != nullptr) m_producers.push_back(producer);
-    return producer;
-  }
-  const std::string resource = ProducerResource(clip.strPath, sound ? MediaKind::kAudio : clip.kind);
-  mlt_producer producer = mlt_factory_producer(m_profile, nullptr, resource.c_str());
-  if (producer == nullptr) {
-    if (error != nullptr) *error = "cannot open " + clip.strPath;
-    return nullptr;
-  }
-  m_producers.push_back(producer);
-  mlt_properties props = MLT_PRODUCER_PROPERTIES(producer);
-  if (sound) {
-    mlt_properties_set_int(props, "video_index", -1);
-  } else {
-    // Pictures fill the whole frame whatever their own shape.
-    mlt_properties_set_int(props, "distort", 1);
-    // Still pictures ignore "distort": they are told instead that their
-    // pixels have the shape that makes them exactly as wide as the frame.
-    const int w = mlt_properties_get_int(props, "meta.media.width");
-    const int h = mlt_properties_get_int(props, "meta.media.height");
-    if (clip.kind == MediaKind::kStill && w > 0 && h > 0) {
-      const double frameAspect = static_cast<double>(m_profile->width) * m_profile->sample_aspect_num /
-                                 (static_cast<double>(m_profile->height) * m_profile->sample_aspect_den);
-      mlt_properties_set_double(props, "force_aspect_ratio", frameAspect * h / w);
-    }
-  }
+  // Everything through the component's own decoders, which convert
+  // straight into what is asked for; no normalising filters are needed.
+  mlt_producer producer = sound ? NewSoundClipProducer(m_pProfile, clip.strPath, error)
+                                : NewVideoClipProducer(m_pProfile, clip.strPath, error);
+  if (producer != nullptr) m_aProducers.push_back(producer);
   return producer;
 }
 
@@ -111,7 +86,7 @@ bool MltTimeline::OpenClips(const std::vector<Clip>& clips, bool sound, std::vec
   for (const Clip& clip : clips) {
     mlt_producer producer = OpenClip(clip, sound, error);
     if (producer == nullptr) return false;
-    const int64_t length = (!sound && clip.kind == MediaKind::kStill) ? 0 : mlt_producer_get_length(producer);
+    const int64_t length = (!sound && clip.eKind == MediaKind::kStill) ? 0 : mlt_producer_get_length(producer);
     producers->push_back(producer);
     lengths->push_back(HasNoEnd(length) ? 0 : length);
   }
@@ -142,25 +117,25 @@ bool MltTimeline::AddPictureTracks(const VideoProject& project, int* nextTrack, 
                    PlanTrack(project.Clips(TrackId::kBackground), bgLengths, fps), project.Effects(), fps, m_nFrames);
 
   auto producerOf = [&](const PictureSegment& s) -> mlt_producer {
-    if (s.source == PictureSource::kMain) return mainProducers[static_cast<size_t>(s.nClip)];
-    if (s.source == PictureSource::kBackground) return bgProducers[static_cast<size_t>(s.nClip)];
-    return m_black;
+    if (s.eSource == PictureSource::kMain) return mainProducers[static_cast<size_t>(s.nClip)];
+    if (s.eSource == PictureSource::kBackground) return bgProducers[static_cast<size_t>(s.nClip)];
+    return m_pBlack;
   };
   // Stills are as long as the furthest frame they show.
-  for (const auto* track : {&plan.base, &plan.effects}) {
+  for (const auto* track : {&plan.aBase, &plan.aEffects}) {
     for (const PictureSegment& s : *track) {
-      if (s.source == PictureSource::kBlack) continue;
-      const std::vector<int64_t>& lengths = s.source == PictureSource::kMain ? mainLengths : bgLengths;
+      if (s.eSource == PictureSource::kBlack) continue;
+      const std::vector<int64_t>& lengths = s.eSource == PictureSource::kMain ? mainLengths : bgLengths;
       if (lengths[static_cast<size_t>(s.nClip)] == 0) SetNeededLength(producerOf(s), s.nSourceIn + (s.nEnd - s.nBegin));
     }
   }
   auto fill = [&](mlt_playlist playlist, const std::vector<PictureSegment>& segments, bool gapsBlack) {
     for (const PictureSegment& s : segments) {
       const mlt_position frames = static_cast<mlt_position>(s.nEnd - s.nBegin);
-      if (s.source == PictureSource::kBlack && !gapsBlack) {
+      if (s.eSource == PictureSource::kBlack && !gapsBlack) {
         mlt_playlist_blank(playlist, frames - 1);
       } else {
-        const mlt_position in = static_cast<mlt_position>(s.source == PictureSource::kBlack ? 0 : s.nSourceIn);
+        const mlt_position in = static_cast<mlt_position>(s.eSource == PictureSource::kBlack ? 0 : s.nSourceIn);
         mlt_playlist_append_io(playlist, producerOf(s), in, in + frames - 1);
       }
     }
@@ -168,25 +143,29 @@ bool MltTimeline::AddPictureTracks(const VideoProject& project, int* nextTrack, 
   // Track 0: its sound is the silence the sound tracks are mixed into.
   mlt_playlist base = NewPlaylist(0);
   if (base == nullptr) return false;
-  fill(base, plan.base, true);
-  if (mlt_tractor_set_track(m_tractor, MLT_PLAYLIST_PRODUCER(base), kPictureTrack) != 0) return false;
-  if (plan.blends.empty()) return true;
+  fill(base, plan.aBase, true);
+  if (mlt_tractor_set_track(m_pTractor, MLT_PLAYLIST_PRODUCER(base), kPictureTrack) != 0) return false;
+  if (plan.aBlends.empty()) return true;
 
   const int effectTrack = (*nextTrack)++;
   mlt_playlist effects = NewPlaylist(kHideSound);
   if (effects == nullptr) return false;
-  fill(effects, plan.effects, false);
-  if (mlt_tractor_set_track(m_tractor, MLT_PLAYLIST_PRODUCER(effects), effectTrack) != 0) return false;
-  for (const Blend& b : plan.blends) {
+  fill(effects, plan.aEffects, false);
+  if (mlt_tractor_set_track(m_pTractor, MLT_PLAYLIST_PRODUCER(effects), effectTrack) != 0) return false;
+  for (const Blend& b : plan.aBlends) {
     // A dissolve without a map, a wipe with its ramp.
-    mlt_transition t = mlt_factory_transition(m_profile, "luma", nullptr);
+    std::string map;
+    if (!LumaMapPath(b.nEffect, &map)) {
+      if (error != nullptr) *error = "cannot write the wipe map of effect " + std::to_string(b.nEffect);
+      return false;
+    }
+    mlt_transition t = mlt_factory_transition(m_pProfile, "luma", nullptr);
     if (t == nullptr) return false;
     mlt_properties props = MLT_TRANSITION_PROPERTIES(t);
-    const std::string map = LumaMapPath(b.nEffect);
     if (!map.empty()) mlt_properties_set(props, "resource", map.c_str());
     mlt_properties_set_int(props, "progressive", 1);
     mlt_transition_set_in_and_out(t, static_cast<mlt_position>(b.nBegin), static_cast<mlt_position>(b.nEnd - 1));
-    const int rc = mlt_field_plant_transition(mlt_tractor_field(m_tractor), t, kPictureTrack, effectTrack);
+    const int rc = mlt_field_plant_transition(mlt_tractor_field(m_pTractor), t, kPictureTrack, effectTrack);
     mlt_transition_close(t);  // the field keeps its own reference
     if (rc != 0) return false;
   }
@@ -211,15 +190,15 @@ bool MltTimeline::AddSoundTrack(const std::vector<Clip>& clips, int track, std::
     const mlt_position in = static_cast<mlt_position>(s.nSourceIn);
     mlt_playlist_append_io(playlist, producer, in, in + frames - 1);
   }
-  if (mlt_tractor_set_track(m_tractor, MLT_PLAYLIST_PRODUCER(playlist), track) != 0) return false;
-  mlt_transition t = mlt_factory_transition(m_profile, "mix", nullptr);
+  if (mlt_tractor_set_track(m_pTractor, MLT_PLAYLIST_PRODUCER(playlist), track) != 0) return false;
+  mlt_transition t = mlt_factory_transition(m_pProfile, "mix", nullptr);
   if (t == nullptr) return false;
   mlt_properties props = MLT_TRANSITION_PROPERTIES(t);
   mlt_properties_set_int(props, "always_active", 1);
   // Plain addition keeps each track's level.
   mlt_properties_set_int(props, "sum", 1);
   mlt_transition_set_in_and_out(t, 0, static_cast<mlt_position>(m_nFrames - 1));
-  const int rc = mlt_field_plant_transition(mlt_tractor_field(m_tractor), t, kPictureTrack, track);
+  const int rc = mlt_field_plant_transition(mlt_tractor_field(m_pTractor), t, kPictureTrack, track);
   mlt_transition_close(t);
   return rc == 0;
 }
@@ -230,16 +209,16 @@ bool MltTimeline::BuildGraph(const VideoProject& project, int outputWidth, int o
     if (error != nullptr) *error = "the project is empty";
     return false;
   }
-  m_tractor = mlt_tractor_new();
-  if (m_tractor == nullptr) return false;
+  m_pTractor = mlt_tractor_new();
+  if (m_pTractor == nullptr) return false;
   // Black and silent, for the gaps.
-  m_black = mlt_factory_producer(m_profile, nullptr, "color:black");
-  if (m_black == nullptr) {
+  m_pBlack = mlt_factory_producer(m_pProfile, "color", "black");
+  if (m_pBlack == nullptr) {
     if (error != nullptr) *error = "cannot make the black picture";
     return false;
   }
-  m_producers.push_back(m_black);
-  SetNeededLength(m_black, m_nFrames);
+  m_aProducers.push_back(m_pBlack);
+  SetNeededLength(m_pBlack, m_nFrames);
 
   int nextTrack = kPictureTrack + 1;
   if (!AddPictureTracks(project, &nextTrack, error)) {
@@ -254,15 +233,15 @@ bool MltTimeline::BuildGraph(const VideoProject& project, int outputWidth, int o
     }
   }
   m_pOverlays = std::make_unique<OverlayLayer>();
-  if (!m_pOverlays->Load(project, m_profile, outputWidth, outputHeight, error)) return false;
+  if (!m_pOverlays->Load(project, m_pProfile, outputWidth, outputHeight, error)) return false;
   if (!m_pOverlays->IsEmpty()) {
-    m_overlayFilter = m_pOverlays->NewFilter();
-    if (m_overlayFilter == nullptr || mlt_service_attach(MLT_TRACTOR_SERVICE(m_tractor), m_overlayFilter) != 0) {
+    m_pOverlayFilter = m_pOverlays->NewFilter();
+    if (m_pOverlayFilter == nullptr || mlt_service_attach(MLT_TRACTOR_SERVICE(m_pTractor), m_pOverlayFilter) != 0) {
       if (error != nullptr) *error = "cannot attach the overlays";
       return false;
     }
   }
-  mlt_producer_set_in_and_out(MLT_TRACTOR_PRODUCER(m_tractor), 0, static_cast<mlt_position>(m_nFrames - 1));
+  mlt_producer_set_in_and_out(MLT_TRACTOR_PRODUCER(m_pTractor), 0, static_cast<mlt_position>(m_nFrames - 1));
   return true;
 }
 

@@ -43,7 +43,7 @@ class MltTimeline {
   static std::unique_ptr<MltTimeline> Build(const VideoProject& project, const TimelineSettings& settings,
                                             std::string* error);
 
-  mlt_profile Profile() const { return m_profile; }
+  mlt_profile Profile() const { return m_pProfile; }
   mlt_service Service() const;
   int64_t Frames() const { return m_nFrames; }
   double Fps() const;
@@ -59,13 +59,13 @@ class MltTimeline {
   bool AddSoundTrack(const std::vector<Clip>& clips, int track, std::string* error);
   mlt_playlist NewPlaylist(int hide);
 
-  mlt_profile m_profile = nullptr;
-  mlt_tractor m_tractor = nullptr;
-  mlt_producer m_black = nullptr;
-  std::vector<mlt_producer> m_producers;  // clips, each cut into playlists
-  std::vector<mlt_playlist> m_playlists;
+  mlt_profile m_pProfile = nullptr;
+  mlt_tractor m_pTractor = nullptr;
+  mlt_producer m_pBlack = nullptr;
+  std::vector<mlt_producer> m_aProducers;  // clips, each cut into playlists
+  std::vector<mlt_playlist> m_aPlaylists;
   std::unique_ptr<OverlayLayer> m_pOverlays;
-  mlt_filter m_overlayFilter = nullptr;
+  mlt_filter m_pOverlayFilter = nullptr;
   int64_t m_nFrames = 0;
 };
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <map>
 
-#include "videoedit/media_probe.h"
+#include "videoedit/picture_file.h"
 
 namespace videoedit {
 
@@ -52,45 +52,16 @@ std::unique_ptr<OverlayPicture> Scaled(const OverlayPicture& p, double sx, doubl
   return out;
 }
 
-// Decodes a picture file to RGBA through gdk-pixbuf, at its own size.
-std::unique_ptr<OverlayPicture> Decode(const std::string& path, mlt_profile profile) {
-  // The producer itself, without the loader's normalising filters: the
-  // picture is wanted exactly as it is.
-  mlt_producer producer = mlt_factory_producer(profile, "pixbuf", path.c_str());
-  if (producer == nullptr) return nullptr;
-  std::unique_ptr<OverlayPicture> picture;
-  const int width = mlt_properties_get_int(MLT_PRODUCER_PROPERTIES(producer), "meta.media.width");
-  const int height = mlt_properties_get_int(MLT_PRODUCER_PROPERTIES(producer), "meta.media.height");
-  mlt_frame frame = nullptr;
-  if (width > 0 && height > 0 && mlt_service_get_frame(MLT_PRODUCER_SERVICE(producer), &frame, 0) == 0 &&
-      frame != nullptr) {
-    mlt_image_format format = mlt_image_rgba;
-    int w = width;
-    int h = height;
-    uint8_t* image = nullptr;
-    // A picture without alpha comes as RGB: it is opaque.
-    if (mlt_frame_get_image(frame, &image, &format, &w, &h, 0) == 0 && image != nullptr &&
-        (format == mlt_image_rgba || format == mlt_image_rgb) && w == width && h == height) {
-      picture = std::make_unique<OverlayPicture>();
-      picture->nWidth = w;
-      picture->nHeight = h;
-      const size_t n = static_cast<size_t>(w) * h;
-      if (format == mlt_image_rgba) {
-        picture->rgba.assign(image, image + n * 4);
-      } else {
-        picture->rgba.resize(n * 4);
-        for (size_t i = 0; i < n; ++i) {
-          picture->rgba[4 * i] = image[3 * i];
-          picture->rgba[4 * i + 1] = image[3 * i + 1];
-          picture->rgba[4 * i + 2] = image[3 * i + 2];
-          picture->rgba[4 * i + 3] = 255;
-        }
-      }
-      ConvertOverlayPicture(picture.get());
-    }
-  }
-  if (frame != nullptr) mlt_frame_close(frame);
-  mlt_producer_close(producer);
+// Decodes a picture file to RGBA at its own size (a picture without alpha
+// is opaque).
+std::unique_ptr<OverlayPicture> Decode(const std::string& path) {
+  PictureFile file;
+  if (!DecodePictureFile(path, &file)) return nullptr;
+  auto picture = std::make_unique<OverlayPicture>();
+  picture->nWidth = file.nWidth;
+  picture->nHeight = file.nHeight;
+  picture->rgba = std::move(file.rgba);
+  ConvertOverlayPicture(picture.get());
   return picture;
 }
 
@@ -225,7 +196,7 @@ bool OverlayLayer::Load(const VideoProject& project, mlt_profile profile, int ou
     if (end <= begin) continue;
     const OverlayPicture*& picture = decoded[o.strPath];
     if (picture == nullptr) {
-      std::unique_ptr<OverlayPicture> p = Decode(o.strPath, profile);
+      std::unique_ptr<OverlayPicture> p = Decode(o.strPath);
       if (!p) {
         if (error != nullptr) *error = "cannot decode " + o.strPath;
         return false;

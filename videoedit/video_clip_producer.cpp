@@ -13,6 +13,9 @@ extern "C" {
 #include <cstring>
 #include <list>
 #include <mutex>
+#include <vector>
+
+#include "videoedit/picture_file.h"
 
 namespace videoedit {
 
@@ -143,6 +146,15 @@ class ClipDecoder {
     }
     if (!Advance(seconds)) return false;
     AVFrame* frame = m_bHaveCurrent ? m_current : m_pending;
+    const size_t size = static_cast<size_t>(ImageSize(format, width, height));
+    // A still, or a clip slower than the timeline, shows one source frame
+    // many times: it is converted once.
+    const uint64_t serial = m_bHaveCurrent ? m_nCurrentSerial : m_nPendingSerial;
+    if (serial == m_nShownSerial && format == m_shownFormat && width == m_nShownWidth && height == m_nShownHeight &&
+        m_shownImage.size() == size) {
+      std::memcpy(image, m_shownImage.data(), size);
+      return true;
+    }
     const AVPixelFormat target = PixelFormatOf(format);
     m_sws = sws_getCachedContext(m_sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
                                  height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
@@ -150,7 +162,18 @@ class ClipDecoder {
     uint8_t* planes[4] = {};
     int strides[4] = {};
     ImagePlanes(format, width, height, image, planes, strides);
-    return sws_scale(m_sws, frame->data, frame->linesize, 0, frame->height, planes, strides) == height;
+    if (sws_scale(m_sws, frame->data, frame->linesize, 0, frame->height, planes, strides) != height) return false;
+    // Kept once a frame comes a second time: a clip at the timeline's rate
+    // pays no copy.
+    if (serial == m_nLastSerial) {
+      m_nShownSerial = serial;
+      m_shownFormat = format;
+      m_nShownWidth = width;
+      m_nShownHeight = height;
+      m_shownImage.assign(image, image + size);
+    }
+    m_nLastSerial = serial;
+    return true;
   }
 
  private:
@@ -161,7 +184,10 @@ class ClipDecoder {
 
   bool OpenFile(std::string* error) {
     const std::string& path = m_strPath;
-    if (avformat_open_input(&m_format, path.c_str(), nullptr, nullptr) < 0) return Fail("cannot open " + path, error);
+    AVDictionary* options = LocalFileOptions();
+    const bool opened = avformat_open_input(&m_format, path.c_str(), nullptr, &options) >= 0;
+    av_dict_free(&options);
+    if (!opened) return Fail("cannot open " + path, error);
     if (avformat_find_stream_info(m_format, nullptr) < 0) return Fail("cannot read " + path, error);
     const AVCodec* decoder = nullptr;
     m_nStream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
@@ -230,6 +256,7 @@ class ClipDecoder {
     for (;;) {
       const int rc = avcodec_receive_frame(m_codec, m_pending);
       if (rc == 0) {
+        m_nPendingSerial = ++m_nDecoded;
         m_dPendingSeconds = SecondsOf(m_pending);
         m_dLastSeconds = m_dPendingSeconds;
         return true;
@@ -272,6 +299,7 @@ class ClipDecoder {
       }
       if (m_dPendingSeconds > target) break;
       std::swap(m_current, m_pending);
+      m_nCurrentSerial = m_nPendingSerial;
       m_dCurrentSeconds = m_dPendingSeconds;
       m_bHaveCurrent = true;
       m_bHavePending = false;
@@ -302,6 +330,16 @@ class ClipDecoder {
   bool m_bHaveCurrent = false;
   bool m_bHavePending = false;
   bool m_bDrained = false;
+  // The last picture handed out, converted, and what it was made from.
+  uint64_t m_nDecoded = 0;  // frames decoded so far; a frame's serial
+  uint64_t m_nCurrentSerial = 0;
+  uint64_t m_nPendingSerial = 0;
+  uint64_t m_nLastSerial = 0;   // the frame converted last
+  uint64_t m_nShownSerial = 0;  // the frame in m_shownImage
+  mlt_image_format m_shownFormat = mlt_image_none;
+  int m_nShownWidth = 0;
+  int m_nShownHeight = 0;
+  std::vector<uint8_t> m_shownImage;
 };
 
 int GetImage(mlt_frame frame, uint8_t** buffer, mlt_image_format* format, int* width, int* height, int writable) {

@@ -300,7 +300,7 @@ bool CVideoEditComponent::AddClipTo(TrackId track, const std::string& path, doub
   }
   Clip clip;
   clip.strPath = file;
-  clip.kind = sound ? MediaKind::kAudio : probe.kind;
+  clip.eKind = sound ? MediaKind::kAudio : probe.eKind;
   clip.dStart = start;
   clip.dEnd = end;
   clip.nFlag = flag;
@@ -357,7 +357,7 @@ bool CVideoEditComponent::AddOverlayPicture(const std::string& path, LONG x, LON
   // export starts (a lyric job adds hundreds of them).
   if (m_runtime.IsValid()) probe = ProbePngHeader(file);
   if (m_runtime.IsValid() && !probe.bOk) probe = ProbeMedia(file);
-  if (!probe.bOk || probe.kind != MediaKind::kStill) {
+  if (!probe.bOk || probe.eKind != MediaKind::kStill) {
     m_project.MarkIncomplete(probe.strError.empty() ? "not a picture: " + file : probe.strError);
     return false;
   }

@@ -123,8 +123,9 @@ void AppendPicture(std::vector<PictureSegment>* track, const PictureSegment& s) 
   if (s.nEnd <= s.nBegin) return;
   if (!track->empty()) {
     PictureSegment& last = track->back();
-    const bool joins = last.nEnd == s.nBegin && last.source == s.source && last.nClip == s.nClip &&
-                       (s.source == PictureSource::kBlack || last.nSourceIn + (last.nEnd - last.nBegin) == s.nSourceIn);
+    const bool continues = last.nSourceIn + (last.nEnd - last.nBegin) == s.nSourceIn;
+    const bool joins = last.nEnd == s.nBegin && last.eSource == s.eSource && last.nClip == s.nClip &&
+                       (s.eSource == PictureSource::kBlack || continues);
     if (joins) {
       last.nEnd = s.nEnd;
       return;
@@ -144,7 +145,7 @@ PicturePlan PlanPictures(const std::vector<Segment>& main, const std::vector<Seg
                          const std::vector<Effect>& effects, double fps, int64_t totalFrames) {
   PicturePlan plan;
   for (const Blend& b : PlanBlends(effects, fps, totalFrames)) {
-    if (b.nEffect != kEffectCut) plan.blends.push_back(b);
+    if (b.nEffect != kEffectCut) plan.aBlends.push_back(b);
   }
   // Every boundary of either track or of an effect starts a new piece.
   std::vector<int64_t> cuts = {0, totalFrames};
@@ -154,7 +155,7 @@ PicturePlan PlanPictures(const std::vector<Segment>& main, const std::vector<Seg
       cuts.push_back(s.nEnd);
     }
   }
-  for (const Blend& b : plan.blends) {
+  for (const Blend& b : plan.aBlends) {
     cuts.push_back(b.nBegin);
     cuts.push_back(b.nEnd);
   }
@@ -165,61 +166,61 @@ PicturePlan PlanPictures(const std::vector<Segment>& main, const std::vector<Seg
     const int64_t begin = cuts[i];
     const int64_t end = cuts[i + 1];
     if (begin < 0 || end > totalFrames || end <= begin) continue;
-    while (blend < plan.blends.size() && plan.blends[blend].nEnd <= begin) ++blend;
-    const bool inEffect = blend < plan.blends.size() && plan.blends[blend].nBegin <= begin;
+    while (blend < plan.aBlends.size() && plan.aBlends[blend].nEnd <= begin) ++blend;
+    const bool inEffect = blend < plan.aBlends.size() && plan.aBlends[blend].nBegin <= begin;
     const Segment* m = SegmentAt(main, begin);
     const Segment* g = SegmentAt(background, begin);
     if (inEffect && m != nullptr) {
-      AppendPicture(&plan.base, FromSegment(g, PictureSource::kBackground, begin, end));
-      AppendPicture(&plan.effects, FromSegment(m, PictureSource::kMain, begin, end));
+      AppendPicture(&plan.aBase, FromSegment(g, PictureSource::kBackground, begin, end));
+      AppendPicture(&plan.aEffects, FromSegment(m, PictureSource::kMain, begin, end));
     } else {
-      AppendPicture(&plan.base, m != nullptr ? FromSegment(m, PictureSource::kMain, begin, end)
+      AppendPicture(&plan.aBase, m != nullptr ? FromSegment(m, PictureSource::kMain, begin, end)
                                              : FromSegment(g, PictureSource::kBackground, begin, end));
-      AppendPicture(&plan.effects, PictureSegment{begin, end, PictureSource::kBlack, -1, 0});
+      AppendPicture(&plan.aEffects, PictureSegment{begin, end, PictureSource::kBlack, -1, 0});
     }
   }
   return plan;
 }
 
 void VideoProject::Clear() {
-  for (auto& track : m_tracks) track.clear();
-  m_effects.clear();
-  m_overlays.clear();
+  for (auto& track : m_aTracks) track.clear();
+  m_aEffects.clear();
+  m_aOverlays.clear();
   m_strIncomplete.clear();
 }
 
-void VideoProject::AddClip(TrackId track, Clip clip) { m_tracks[static_cast<int>(track)].push_back(std::move(clip)); }
+void VideoProject::AddClip(TrackId track, Clip clip) { m_aTracks[static_cast<int>(track)].push_back(std::move(clip)); }
 
-void VideoProject::AddEffect(Effect effect) { m_effects.push_back(effect); }
+void VideoProject::AddEffect(Effect effect) { m_aEffects.push_back(effect); }
 
-void VideoProject::AddOverlay(Overlay overlay) { m_overlays.push_back(std::move(overlay)); }
+void VideoProject::AddOverlay(Overlay overlay) { m_aOverlays.push_back(std::move(overlay)); }
 
 void VideoProject::MarkIncomplete(const std::string& reason) {
   if (m_strIncomplete.empty()) m_strIncomplete = reason.empty() ? "a media file was refused" : reason;
 }
 
 bool VideoProject::IsEmpty() const {
-  for (const auto& track : m_tracks) {
+  for (const auto& track : m_aTracks) {
     if (!track.empty()) return false;
   }
-  return m_overlays.empty();
+  return m_aOverlays.empty();
 }
 
 double VideoProject::LengthSeconds() const {
   double length = 0.0;
-  for (const auto& track : m_tracks) {
+  for (const auto& track : m_aTracks) {
     for (const Clip& c : track) length = std::max(length, c.dEnd);
   }
-  for (const Overlay& o : m_overlays) length = std::max(length, o.dEnd);
+  for (const Overlay& o : m_aOverlays) length = std::max(length, o.dEnd);
   return length;
 }
 
 int64_t VideoProject::LengthFrames(double fps) const {
   int64_t frames = 0;
-  for (const auto& track : m_tracks) {
+  for (const auto& track : m_aTracks) {
     for (const Clip& c : track) frames = std::max(frames, FrameAt(c.dEnd, fps));
   }
-  for (const Overlay& o : m_overlays) frames = std::max(frames, FrameAt(o.dEnd, fps));
+  for (const Overlay& o : m_aOverlays) frames = std::max(frames, FrameAt(o.dEnd, fps));
   return frames;
 }
 

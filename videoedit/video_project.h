@@ -17,7 +17,7 @@ enum class MediaKind { kVideo, kStill, kAudio };
 
 struct Clip {
   std::string strPath;  // file-system path (UTF-8)
-  MediaKind kind = MediaKind::kVideo;
+  MediaKind eKind = MediaKind::kVideo;
   double dStart = 0.0;  // timeline seconds; dEnd > dStart
   double dEnd = 0.0;
   int nFlag = 0;        // kept as given; it selects nothing
@@ -90,7 +90,7 @@ enum class PictureSource { kBlack, kMain, kBackground };
 struct PictureSegment {
   int64_t nBegin = 0;
   int64_t nEnd = 0;
-  PictureSource source = PictureSource::kBlack;
+  PictureSource eSource = PictureSource::kBlack;
   int nClip = -1;
   int64_t nSourceIn = 0;
 };
@@ -103,9 +103,9 @@ struct PictureSegment {
 // starts from (background or black); the effect blends the two.
 // Consecutive frames of one clip form one segment.
 struct PicturePlan {
-  std::vector<PictureSegment> base;     // covers [0, total) without gaps
-  std::vector<PictureSegment> effects;  // kBlack entries are gaps here
-  std::vector<Blend> blends;            // the effect spans (no cuts)
+  std::vector<PictureSegment> aBase;     // covers [0, total) without gaps
+  std::vector<PictureSegment> aEffects;  // kBlack entries are gaps here
+  std::vector<Blend> aBlends;            // the effect spans (no cuts)
 };
 PicturePlan PlanPictures(const std::vector<Segment>& main, const std::vector<Segment>& background,
                          const std::vector<Effect>& effects, double fps, int64_t totalFrames);
@@ -122,9 +122,9 @@ class VideoProject {
   // out silently, so the export refuses it.
   void MarkIncomplete(const std::string& reason);
 
-  const std::vector<Clip>& Clips(TrackId track) const { return m_tracks[static_cast<int>(track)]; }
-  const std::vector<Effect>& Effects() const { return m_effects; }
-  const std::vector<Overlay>& Overlays() const { return m_overlays; }
+  const std::vector<Clip>& Clips(TrackId track) const { return m_aTracks[static_cast<int>(track)]; }
+  const std::vector<Effect>& Effects() const { return m_aEffects; }
+  const std::vector<Overlay>& Overlays() const { return m_aOverlays; }
   bool IsIncomplete() const { return !m_strIncomplete.empty(); }
   const std::string& IncompleteReason() const { return m_strIncomplete; }
   bool IsEmpty() const;
@@ -134,9 +134,9 @@ class VideoProject {
   int64_t LengthFrames(double fps) const;
 
  private:
-  std::vector<Clip> m_tracks[kTrackCount];
-  std::vector<Effect> m_effects;
-  std::vector<Overlay> m_overlays;
+  std::vector<Clip> m_aTracks[kTrackCount];
+  std::vector<Effect> m_aEffects;
+  std::vector<Overlay> m_aOverlays;
   std::string m_strIncomplete;
 };
 

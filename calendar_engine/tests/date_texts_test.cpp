@@ -1,10 +1,10 @@
-#include "date_texts.h"
+#include "calendar_engine/date_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "gbk_to_utf8.h"
+#include "platform/system/gbk_codec.h"
 
 namespace {
 

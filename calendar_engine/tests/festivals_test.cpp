@@ -1,14 +1,14 @@
-#include "festivals.h"
+#include "calendar_engine/festivals.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "gbk_to_utf8.h"
-#include "gregorian.h"
-#include "lunar_calendar.h"
-#include "solar_terms.h"
+#include "platform/system/gbk_codec.h"
+#include "calendar_engine/gregorian.h"
+#include "calendar_engine/lunar_calendar.h"
+#include "calendar_engine/solar_terms.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gregorian.h"
+#include "calendar_engine/gregorian.h"
 
 #include <gtest/gtest.h>
 

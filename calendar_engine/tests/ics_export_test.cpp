@@ -1,4 +1,4 @@
-#include "ics_export.h"
+#include "calendar_engine/tools/ics_export.h"
 
 #include <gtest/gtest.h>
 

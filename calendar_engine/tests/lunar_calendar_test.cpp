@@ -1,8 +1,8 @@
-#include "lunar_calendar.h"
+#include "calendar_engine/lunar_calendar.h"
 
 #include <gtest/gtest.h>
 
-#include "gregorian.h"
+#include "calendar_engine/gregorian.h"
 
 namespace {
 

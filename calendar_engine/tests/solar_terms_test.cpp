@@ -1,9 +1,9 @@
-#include "solar_terms.h"
+#include "calendar_engine/solar_terms.h"
 
 #include <gtest/gtest.h>
 
-#include "gbk_to_utf8.h"
-#include "gregorian.h"
+#include "platform/system/gbk_codec.h"
+#include "calendar_engine/gregorian.h"
 
 TEST(SolarTerms, TellingDays) {
   struct Case {

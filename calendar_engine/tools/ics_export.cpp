@@ -1,10 +1,10 @@
-#include "ics_export.h"
+#include "calendar_engine/tools/ics_export.h"
 
 #include <ctime>
 
-#include "calendar_engine.h"
-#include "festivals.h"
-#include "gbk_to_utf8.h"
+#include "calendar_engine/calendar_engine.h"
+#include "calendar_engine/festivals.h"
+#include "platform/system/gbk_codec.h"
 
 namespace {
 

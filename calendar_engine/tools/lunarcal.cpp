@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "calendar_engine.h"
-#include "festivals.h"
-#include "gbk_to_utf8.h"
-#include "ics_export.h"
+#include "calendar_engine/calendar_engine.h"
+#include "calendar_engine/festivals.h"
+#include "platform/system/gbk_codec.h"
+#include "calendar_engine/tools/ics_export.h"
 
 namespace {
 

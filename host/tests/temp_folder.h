@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 class TempFolderTest : public ::testing::Test {
  protected:
@@ -18,8 +20,9 @@ class TempFolderTest : public ::testing::Test {
   }
   void TearDown() override {
     if (std::getenv("HOST_TEST_KEEP") != nullptr) return;
-    std::string cmd = "rm -rf '" + m_strDir + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(m_strDir, ec);
+    EXPECT_FALSE(ec) << ec.message();
   }
   std::string Path(const std::string& name) const { return m_strDir + "/" + name; }
   std::string Write(const std::string& name, const std::string& bytes) const {

@@ -52,8 +52,6 @@ class CMonthView : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
-  friend class CMonthViewTestAccess;
-
   void DrawTitle(CDC* pDC);
   void DrawDays(CDC* pDC);
   // Opens the colour chooser on *pcrColor; OK stores the choice and

@@ -8,11 +8,7 @@
 #include <string>
 
 #include "platform/base/win_types.h"
-
-// GBK: a lead byte 0x81-0xFE followed by a trail byte 0x40-0xFE other than
-// 0x7F makes one double-byte character. Anything else is one byte.
-constexpr bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-constexpr bool IsGbkTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+#include "platform/system/gbk_codec.h"
 
 // The length (1 or 2) of the character that starts at p; end bounds the text.
 // A lead byte at the end or before a byte that cannot trail stands alone.

@@ -7,6 +7,7 @@
 #include "platform/afx/afx_gdi.h"
 #include "platform/afx/data_exchange.h"
 #include "platform/afx/win_app.h"
+#include "platform/controls/controls_startup.h"
 #include "platform/core/component_site.h"
 #include "platform/core/dialog.h"
 
@@ -36,6 +37,9 @@ BOOL PreTranslateHook(MSG* pMsg) { return AfxPreTranslateMessage(pMsg); }
 
 void InstallHooks() {
   static const bool s_bDone = [] {
+    // A window object made from another static initialiser may come before
+    // the controls' own start-up.
+    controls::StartControls();
     SetWindowCreateHook(CreateHook);
     SetPreTranslateHook(PreTranslateHook);
     return true;

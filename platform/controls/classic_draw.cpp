@@ -11,20 +11,6 @@ namespace controls {
 
 void FillSysColor(HDC hdc, const RECT& rc, int nColor) { FillRect(hdc, &rc, GetSysColorBrush(nColor)); }
 
-void DrawEdgeRing(HDC hdc, const RECT& rc, int nTopLeft, int nBottomRight) {
-  if (rc.right <= rc.left || rc.bottom <= rc.top) return;
-  HBRUSH hTL = GetSysColorBrush(nTopLeft);
-  HBRUSH hBR = GetSysColorBrush(nBottomRight);
-  RECT r{rc.left, rc.top, rc.right - 1, rc.top + 1};
-  FillRect(hdc, &r, hTL);
-  r = RECT{rc.left, rc.top, rc.left + 1, rc.bottom - 1};
-  FillRect(hdc, &r, hTL);
-  r = RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom};
-  FillRect(hdc, &r, hBR);
-  r = RECT{rc.right - 1, rc.top, rc.right, rc.bottom};
-  FillRect(hdc, &r, hBR);
-}
-
 void DrawRaisedFrame(HDC hdc, const RECT& rc) {
   FillSysColor(hdc, rc, COLOR_BTNFACE);
   DrawEdgeRing(hdc, rc, COLOR_3DHILIGHT, COLOR_3DDKSHADOW);

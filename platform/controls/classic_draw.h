@@ -4,13 +4,13 @@
 #pragma once
 
 #include "platform/base/win_types.h"
+#include "platform/core/edge_ring.h"
 
 namespace controls {
 
 void FillSysColor(HDC hdc, const RECT& rc, int nColor);
-// One-pixel ring: top and left in one system colour, bottom and right in
-// another (the bottom-right corner belongs to the second).
-void DrawEdgeRing(HDC hdc, const RECT& rc, int nTopLeft, int nBottomRight);
+// The frame's edge ring, shared with the window frame.
+using core::DrawEdgeRing;
 // A raised push button face (two rings, the face filled).
 void DrawRaisedFrame(HDC hdc, const RECT& rc);
 // A sunken field border (the client edge of edits and combo boxes), two

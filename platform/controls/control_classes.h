@@ -8,8 +8,9 @@
 namespace controls {
 
 // Registers "Button", "Edit", "ComboBox", "ComboLBox", "Static" and the
-// popup-menu class, once per process. The window manager calls it before
-// its first class lookup, so dialog templates can name these classes.
+// popup-menu class, once per process. Installed as the window manager's
+// class-lookup hook (controls_startup.h), so these classes exist before the
+// first lookup and dialog templates can name them.
 void RegisterControlClasses();
 
 // Each control keeps a state object in its first window-extra slot; it is

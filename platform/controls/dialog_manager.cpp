@@ -192,11 +192,6 @@ void SetDialogFocus(HWND hCtl) {
   SetFocus(hCtl);
 }
 
-void SetDialogInitialFocus(HWND hDlg) {
-  HWND hFirst = GetNextDlgTabItem(hDlg, nullptr, FALSE);
-  if (hFirst != nullptr) SetDialogFocus(hFirst);
-}
-
 void OnDialogFocusChange(HWND hDlg, HWND hNewFocus) {
   if (hDlg == nullptr || !IsWindow(hDlg) || !IsDialogWindow(hDlg)) return;
   // Focus leaving the dialog keeps the looks as they are.

@@ -17,6 +17,8 @@ HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 
 namespace controls {
 
+// Installed into the dialog manager of platform/core by the controls'
+// start-up (controls_startup.h).
 // Called by IsDialogMessageA for a message to the dialog or one of its
 // controls: true when it was a dialog key and has been handled. A control
 // whose WM_GETDLGCODE asks for the key (DLGC_WANTALLKEYS, DLGC_WANTTAB,
@@ -33,8 +35,6 @@ bool DialogDefaultMessage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, LR
 // Moves the focus to a control as the dialog manager does: an edit gets its
 // text selected first.
 void SetDialogFocus(HWND hCtl);
-// The first tab stop of the dialog takes the focus that way.
-void SetDialogInitialFocus(HWND hDlg);
 // The focus is moving to hNewFocus: the focused push button, or else the
 // dialog's default one (IDOK unless DM_SETDEFID said otherwise), wears the
 // default look. Only dialog windows are touched.

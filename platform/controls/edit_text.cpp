@@ -5,9 +5,6 @@
 
 namespace controls {
 
-bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool IsGbkTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
-
 namespace {
 
 // Bytes of the character that starts at i.

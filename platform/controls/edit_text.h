@@ -6,12 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace controls {
+#include "platform/system/gbk_codec.h"
 
-// A byte that starts a GBK double-byte character (when a trail byte
-// follows).
-bool IsGbkLeadByte(unsigned char c);
-bool IsGbkTrailByte(unsigned char c);
+namespace controls {
 
 class EditText {
  public:

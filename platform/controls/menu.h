@@ -9,6 +9,9 @@
 #include "platform/base/win_types.h"
 #include "platform/controls/control_defs.h"
 
+// Sent to the window that shows a tracked menu: the menu it shows.
+constexpr UINT MN_GETHMENU = 0x01E1;
+
 HMENU CreatePopupMenu();
 HMENU CreateMenu();
 // Destroys the menu and the submenus its MF_POPUP items hold.

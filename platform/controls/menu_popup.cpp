@@ -352,6 +352,8 @@ LRESULT PopupMenuProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != hWnd) t->m_bDone = true;
       return 0;
+    case MN_GETHMENU:
+      return reinterpret_cast<LRESULT>(t->m_hMenu);
     default:
       if (uMsg >= WM_MOUSEFIRST && uMsg <= WM_MOUSELAST) {
         OnMouse(t, uMsg, lParam);

@@ -1,7 +1,6 @@
 #include "platform/controls/message_box.h"
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 
 #include "platform/controls/classic_draw.h"
@@ -91,9 +90,9 @@ Records& TheRecords() {
   return *s_p;
 }
 
-bool IsHeadless() {
-  core::Driver* p = core::CurrentDriver();
-  return p != nullptr && std::strcmp(p->Name(), "headless") == 0;
+bool DriverRecords() {
+  const core::Driver* p = core::CurrentDriver();
+  return p != nullptr && p->RecordsMessageBoxes();
 }
 
 SIZE MeasureText(HFONT hFont, const char* pszText, int nMaxWidth) {
@@ -311,7 +310,7 @@ int MessageBoxA(HWND hWnd, LPCSTR pszText, LPCSTR pszCaption, UINT uType) {
   state.m_bHasCancel = std::any_of(state.m_aButtons.begin(), state.m_aButtons.end(),
                                    [](const ButtonSpec& b) { return b.m_nId == IDCANCEL; });
   state.m_bOkOnly = (uType & MB_TYPEMASK) == MB_OK;
-  state.m_bRecord = IsHeadless();
+  state.m_bRecord = DriverRecords();
   // The frame only: the dialog procedure lays the box out in pixels.
   const DWORD dwExStyle = WS_EX_DLGMODALFRAME | ((uType & (MB_TOPMOST | MB_SYSTEMMODAL)) != 0 ? WS_EX_TOPMOST : 0);
   const DialogTemplate box = DialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT |

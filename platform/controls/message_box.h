@@ -1,7 +1,7 @@
 // Message boxes: a modal dialog with an icon, the text and the buttons of
 // its type, centred on its owner (or the screen), the owner disabled while
-// it runs. On the headless driver each box is also recorded, so that a
-// test can read what was shown and answer it.
+// it runs. On a driver that asks for it (the headless one) each box is also
+// recorded, so that a test can read what was shown and answer it.
 #pragma once
 
 #include <string>
@@ -33,7 +33,7 @@ struct MessageBoxRecord {
   int m_nResult = 0;       // once it ended
 };
 
-// Boxes shown on the headless driver since the last clear, oldest first.
+// Boxes recorded since the last clear, oldest first.
 std::vector<MessageBoxRecord> RecordedMessageBoxes();
 void ClearRecordedMessageBoxes();
 // The innermost message box shown now, or null.

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <unordered_map>
 
-#include "platform/controls/control_classes.h"
 #include "platform/core/window.h"
 #include "platform/system/ui_task.h"
 
@@ -39,6 +38,7 @@ Table& TheTable() {
 }
 
 std::atomic<DWORD> g_nNextThreadId{1};
+std::atomic<ClassLookupHook> g_pfnClassLookupHook{nullptr};
 
 }  // namespace
 
@@ -133,8 +133,9 @@ bool EqualNoCase(const std::string& a, const char* b) {
 
 std::shared_ptr<const WindowClass> FindClass(const char* pszName) {
   if (pszName == nullptr) return nullptr;
-  // The standard controls' classes are there before the first lookup.
-  controls::RegisterControlClasses();
+  // Classes registered on first use (the standard controls') are there
+  // before the first lookup.
+  if (ClassLookupHook pfn = g_pfnClassLookupHook.load(std::memory_order_acquire)) pfn();
   Table& t = TheTable();
   std::lock_guard<std::mutex> lock(t.m_mutex);
   for (const auto& p : t.m_aClasses)
@@ -289,6 +290,10 @@ RECT FrameInsets(DWORD dwStyle, DWORD dwExStyle, bool bChild) {
 }  // namespace core
 
 using core::TheTable;
+
+void SetClassLookupHook(ClassLookupHook pfnHook) {
+  core::g_pfnClassLookupHook.store(pfnHook, std::memory_order_release);
+}
 
 ATOM RegisterClassA(const WNDCLASSA* pClass) {
   if (pClass == nullptr || pClass->lpszClassName == nullptr || pClass->lpszClassName[0] == '\0') return 0;

@@ -3,8 +3,13 @@
 // platform/core.
 //
 // Threads: a window belongs to the thread that created it; only that thread
-// changes it or its place in the tree. Other threads reach a window only to
-// post or send to it, or to read its title, under the table lock.
+// changes it or its place in the tree. Other threads reach a window to post
+// or send to it, to read its title, or to walk the tree (GetWindow,
+// GetParent, IsChild, GetDlgItem, FindWindowExA, EnumChildWindows). The
+// table lock guards the handle slots, the top-level list, every window's
+// parent and child list, and its title: the owner changes them only under
+// it, and other threads read them only under it. The owner reads its own
+// windows' tree without it (painting, hit tests), since no one else writes.
 #pragma once
 
 #include <atomic>

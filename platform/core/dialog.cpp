@@ -1,9 +1,9 @@
 #include "platform/core/dialog.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/controls/dialog_manager.h"
 #include "platform/core/component_site.h"
 #include "platform/core/core_state.h"
 #include "platform/core/input.h"
@@ -47,7 +47,9 @@ bool WithInfo(HWND hDlg, F&& f) {
   return true;
 }
 
-DialogControlFactory g_pfnControlFactory = nullptr;
+std::atomic<const DialogControlHooks*> g_pControlHooks{nullptr};
+
+const DialogControlHooks* ControlHooks() { return g_pControlHooks.load(std::memory_order_acquire); }
 
 void RegisterDialogClass() {
   static const bool s_bDone = [] {
@@ -111,7 +113,9 @@ void RestoreFocus(HWND hDlg) {
 
 }  // namespace
 
-void SetDialogControlFactory(DialogControlFactory pfnFactory) { g_pfnControlFactory = pfnFactory; }
+void SetDialogControlHooks(const DialogControlHooks* pHooks) {
+  g_pControlHooks.store(pHooks, std::memory_order_release);
+}
 
 HWND CreateDialogIndirectParamA(HINSTANCE hInstance, const DialogTemplate* pTemplate, HWND hWndOwner,
                                 DLGPROC pfnDialog, LPARAM lInitParam) {
@@ -184,8 +188,6 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, const DialogTemplate* pTemp
                                rcItem.right - rcItem.left, rcItem.bottom - rcItem.top, hDlg,
                                reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.m_nId)), hInstance,
                                item.m_aData.empty() ? nullptr : const_cast<BYTE*>(item.m_aData.data()));
-      } else if (g_pfnControlFactory != nullptr) {
-        hCtl = g_pfnControlFactory(item, hDlg, rcItem, hInstance);
       }
     }
     if (hCtl == nullptr) {
@@ -201,7 +203,14 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, const DialogTemplate* pTemp
   if (!IsWindow(hDlg)) return nullptr;
   if (lInit != 0) {
     hFirst = FirstTabStop(hDlg);
-    if (hFirst != nullptr) controls::SetDialogFocus(hFirst);
+    if (hFirst != nullptr) {
+      const DialogControlHooks* pHooks = ControlHooks();
+      if (pHooks != nullptr && pHooks->m_pfnSetFocus != nullptr) {
+        pHooks->m_pfnSetFocus(hFirst);
+      } else {
+        SetFocus(hFirst);
+      }
+    }
   }
   if ((t.m_dwStyle & WS_VISIBLE) != 0) ShowDialogAfterInit(hDlg);
   return IsWindow(hDlg) ? hDlg : nullptr;
@@ -297,7 +306,9 @@ LRESULT DefDlgProcA(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     }
   }
   // The standard controls' part of the dialog processing comes first.
-  if (LRESULT lResult = 0; controls::DialogDefaultMessage(hDlg, uMsg, wParam, lParam, &lResult)) return lResult;
+  if (const DialogControlHooks* pHooks = ControlHooks(); pHooks != nullptr && pHooks->m_pfnDefaultMessage != nullptr) {
+    if (LRESULT lResult = 0; pHooks->m_pfnDefaultMessage(hDlg, uMsg, wParam, lParam, &lResult)) return lResult;
+  }
   switch (uMsg) {
     case WM_INITDIALOG:
       return TRUE;
@@ -358,7 +369,9 @@ LRESULT DefDlgProcA(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
 BOOL IsDialogMessageA(HWND hDlg, MSG* pMsg) {
   if (pMsg == nullptr || pMsg->hwnd == nullptr || !IsWindow(hDlg)) return FALSE;
   if (pMsg->hwnd != hDlg && !IsChild(hDlg, pMsg->hwnd)) return FALSE;
-  if (controls::HandleDialogKey(hDlg, pMsg)) return TRUE;
+  if (const DialogControlHooks* pHooks = ControlHooks();
+      pHooks != nullptr && pHooks->m_pfnHandleKey != nullptr && pHooks->m_pfnHandleKey(hDlg, pMsg))
+    return TRUE;
   if (pMsg->message == WM_KEYDOWN) {
     const LRESULT nCode = SendMessageA(pMsg->hwnd, WM_GETDLGCODE, pMsg->wParam, reinterpret_cast<LPARAM>(pMsg));
     if ((nCode & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) == 0) {

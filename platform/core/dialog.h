@@ -53,9 +53,20 @@ BOOL IsDialogEnded(HWND hDlg, INT_PTR* pResult);
 // The state of a modal run: shows the dialog unless its initialisation hid
 // it on purpose (a window that waits hidden stays hidden).
 void ShowDialogAfterInit(HWND hDlg);
-// Registers the creation of controls whose class name is not a window class
-// (for instance class identifiers); the function returns the control's
-// window or null.
-using DialogControlFactory = HWND (*)(const DialogItemTemplate& item, HWND hDlg, const RECT& rcPixels,
-                                      HINSTANCE hInstance);
-void SetDialogControlFactory(DialogControlFactory pfnFactory);
+// The standard controls' part of the dialog manager, which the controls
+// install when they start (the window manager knows no control). Without
+// it a dialog takes no keys from IsDialogMessageA but the plain Tab, Enter
+// and Esc, DefDlgProcA adds nothing for minimized dialogs or the system
+// menu, and the first control gets the focus without its text selected.
+struct DialogControlHooks {
+  // Called by IsDialogMessageA first: true when the message was a dialog key
+  // and has been handled.
+  bool (*m_pfnHandleKey)(HWND hDlg, MSG* pMsg);
+  // Called by DefDlgProcA before its own processing: true when the message
+  // was handled (*pResult is the answer).
+  bool (*m_pfnDefaultMessage)(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  // Gives a control the focus as the dialog manager does.
+  void (*m_pfnSetFocus)(HWND hCtl);
+};
+// pHooks must last for the rest of the program (null removes them).
+void SetDialogControlHooks(const DialogControlHooks* pHooks);

@@ -70,6 +70,11 @@ class Driver {
 
   // The program is ending (after its last message loop).
   virtual void Shutdown() = 0;
+
+  // A driver with no one in front of its screen (the headless one) has
+  // message boxes keep a record of what they showed and how they ended, so
+  // that whoever drives the program can read and answer them.
+  virtual bool RecordsMessageBoxes() const { return false; }
 };
 
 using DriverFactory = std::unique_ptr<Driver> (*)();

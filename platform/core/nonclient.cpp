@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/core_state.h"
+#include "platform/core/edge_ring.h"
 #include "platform/core/message_queue.h"
 #include "platform/core/paint.h"
 #include "platform/core/rect_ops.h"
@@ -38,19 +39,6 @@ RECT CaptionButtonRect(const WindowObject* p, int nWhich) {
 
 bool Inside(const RECT& rc, int x, int y) { return x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom; }
 
-void Edge(HDC hdc, RECT rc, int nTopLeft, int nBottomRight) {
-  HBRUSH hTL = GetSysColorBrush(nTopLeft);
-  HBRUSH hBR = GetSysColorBrush(nBottomRight);
-  RECT r{rc.left, rc.top, rc.right - 1, rc.top + 1};
-  FillRect(hdc, &r, hTL);
-  r = RECT{rc.left, rc.top, rc.left + 1, rc.bottom - 1};
-  FillRect(hdc, &r, hTL);
-  r = RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom};
-  FillRect(hdc, &r, hBR);
-  r = RECT{rc.right - 1, rc.top, rc.right, rc.bottom};
-  FillRect(hdc, &r, hBR);
-}
-
 HFONT CaptionFont() {
   static HFONT s_hFont = CreateFontA(12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "\xcb\xce\xcc\xe5");  // 宋体
   return s_hFont;
@@ -59,9 +47,9 @@ HFONT CaptionFont() {
 void DrawCaptionButton(HDC hdc, const RECT& rc, int nWhich) {
   if (rc.right <= rc.left) return;
   FillRect(hdc, &rc, GetSysColorBrush(COLOR_BTNFACE));
-  Edge(hdc, rc, COLOR_3DHILIGHT, COLOR_3DDKSHADOW);
+  DrawEdgeRing(hdc, rc, COLOR_3DHILIGHT, COLOR_3DDKSHADOW);
   RECT inner{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1};
-  Edge(hdc, inner, COLOR_3DLIGHT, COLOR_3DSHADOW);
+  DrawEdgeRing(hdc, inner, COLOR_3DLIGHT, COLOR_3DSHADOW);
   HBRUSH hBlack = GetSysColorBrush(COLOR_BTNTEXT);
   const int cx = (rc.left + rc.right) / 2;
   const int cy = (rc.top + rc.bottom) / 2;
@@ -133,12 +121,12 @@ void DrawFrame(WindowObject* p) {
   if (bStaticEdge) nEdge -= 1;
   if (nEdge >= 3) {
     // Raised dialog frame.
-    Edge(hdc, rc, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
+    DrawEdgeRing(hdc, rc, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
     InflateRect(&rc, -1, -1);
-    Edge(hdc, rc, COLOR_3DHILIGHT, COLOR_3DSHADOW);
+    DrawEdgeRing(hdc, rc, COLOR_3DHILIGHT, COLOR_3DSHADOW);
     InflateRect(&rc, -1, -1);
     for (int i = 2; i < nEdge; ++i) {
-      Edge(hdc, rc, COLOR_BTNFACE, COLOR_BTNFACE);
+      DrawEdgeRing(hdc, rc, COLOR_BTNFACE, COLOR_BTNFACE);
       InflateRect(&rc, -1, -1);
     }
   } else if (nEdge == 1) {
@@ -171,13 +159,13 @@ void DrawFrame(WindowObject* p) {
   }
   if (bClientEdge) {
     RECT r{ins.left - 2, ins.top - 2, w - ins.right + 2, h - ins.bottom + 2};
-    Edge(hdc, r, COLOR_3DSHADOW, COLOR_3DHILIGHT);
+    DrawEdgeRing(hdc, r, COLOR_3DSHADOW, COLOR_3DHILIGHT);
     InflateRect(&r, -1, -1);
-    Edge(hdc, r, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+    DrawEdgeRing(hdc, r, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
   }
   if (bStaticEdge) {
     RECT r{ins.left - 1, ins.top - 1, w - ins.right + 1, h - ins.bottom + 1};
-    Edge(hdc, r, COLOR_3DSHADOW, COLOR_3DHILIGHT);
+    DrawEdgeRing(hdc, r, COLOR_3DSHADOW, COLOR_3DHILIGHT);
   }
   ReleaseDC(p->m_hWnd, hdc);
 }

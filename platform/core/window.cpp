@@ -23,12 +23,17 @@ WindowRef LocalWindow(HWND hWnd) {
   return p;
 }
 
-void Unlink(WindowObject* pWindow) {
+void UnlinkLocked(WindowObject* pWindow) {
   if (WindowObject* pParent = pWindow->m_pParent) {
     auto& kids = pParent->m_aChildren;
     kids.erase(std::remove(kids.begin(), kids.end(), pWindow), kids.end());
     pWindow->m_pParent = nullptr;
   }
+}
+
+void Unlink(WindowObject* pWindow) {
+  std::lock_guard<std::mutex> lock(TableMutex());
+  UnlinkLocked(pWindow);
 }
 
 void CollectPreOrder(WindowObject* pWindow, std::vector<HWND>* pOut) {
@@ -117,6 +122,7 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR pszClassName, LPCSTR pszWindowName,
   p->m_bNcDirty = p->m_rcInsets.top != 0 || p->m_rcInsets.left != 0;
 
   if (bChild) {
+    std::lock_guard<std::mutex> lock(TableMutex());
     p->m_pParent = pParent.get();
     pParent->m_aChildren.push_back(p.get());  // new children go to the bottom
   } else {
@@ -291,6 +297,7 @@ BOOL IsChild(HWND hWndParent, HWND hWnd) {
 HWND GetParent(HWND hWnd) {
   WindowRef p = Lookup(hWnd);
   if (!p) return nullptr;
+  std::lock_guard<std::mutex> lock(TableMutex());
   if (p->IsChild()) return p->m_pParent->m_hWnd;
   if ((p->m_dwStyle & WS_POPUP) != 0) return p->m_hOwner;
   return nullptr;
@@ -308,9 +315,13 @@ HWND SetParent(HWND hWndChild, HWND hWndNewParent) {
     p->m_dwStyle &= ~WS_VISIBLE;
     InvalidateAfterChange(p.get(), rcOld, true);
   }
-  Unlink(p.get());
-  p->m_pParent = pNew.get();
-  pNew->m_aChildren.insert(pNew->m_aChildren.begin(), p.get());
+  {
+    // One step for other threads: never seen without a parent.
+    std::lock_guard<std::mutex> lock(TableMutex());
+    UnlinkLocked(p.get());
+    p->m_pParent = pNew.get();
+    pNew->m_aChildren.insert(pNew->m_aChildren.begin(), p.get());
+  }
   if (bVisible) {
     p->m_dwStyle |= WS_VISIBLE;
     InvalidateAfterChange(p.get(), p->m_rcWindow, false);
@@ -344,10 +355,14 @@ HWND GetWindow(HWND hWnd, UINT uCmd) {
 HWND GetAncestor(HWND hWnd, UINT uFlags) {
   WindowRef p = Lookup(hWnd);
   if (!p) return nullptr;
-  if (uFlags == GA_PARENT) return p->IsChild() ? p->m_pParent->m_hWnd : nullptr;
-  WindowObject* pTop = TopLevelOf(p.get());
+  HWND hTop = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(TableMutex());
+    if (uFlags == GA_PARENT) return p->IsChild() ? p->m_pParent->m_hWnd : nullptr;
+    hTop = TopLevelOf(p.get())->m_hWnd;
+  }
   if (uFlags == GA_ROOTOWNER) {
-    HWND h = pTop->m_hWnd;
+    HWND h = hTop;
     for (int i = 0; i < 64; ++i) {
       WindowRef pOwner = Lookup(GetWindow(h, GW_OWNER));
       if (!pOwner) break;
@@ -355,7 +370,7 @@ HWND GetAncestor(HWND hWnd, UINT uFlags) {
     }
     return h;
   }
-  return pTop->m_hWnd;
+  return hTop;
 }
 
 HWND GetTopWindow(HWND hWnd) {
@@ -553,6 +568,7 @@ BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC pfnEnum, LPARAM lParam) {
   {
     WindowRef p = Lookup(hWndParent);
     if (!p) return FALSE;
+    std::lock_guard<std::mutex> lock(TableMutex());
     CollectPreOrder(p.get(), &aAll);
     aAll.erase(aAll.begin());
   }

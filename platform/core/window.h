@@ -126,3 +126,9 @@ DWORD GetWindowThreadProcessId(HWND hWnd, DWORD* pProcessId);
 // its window object and subclass the window. One hook for the process.
 using WindowCreateHook = void (*)(HWND hWnd, const CREATESTRUCTA* pCreate);
 void SetWindowCreateHook(WindowCreateHook pfnHook);
+// Called before every class lookup (window creation, GetClassInfoA): the
+// standard controls register their classes from it on first use, so that
+// dialog templates can name them without the window manager knowing them.
+// One hook for the process; any thread.
+using ClassLookupHook = void (*)();
+void SetClassLookupHook(ClassLookupHook pfnHook);

@@ -31,6 +31,7 @@ void SendMove(WindowObject* p) {
 
 void Restack(WindowObject* p, HWND hWndInsertAfter) {
   if (p->IsChild()) {
+    std::lock_guard<std::mutex> lock(TableMutex());
     auto& kids = p->m_pParent->m_aChildren;
     kids.erase(std::remove(kids.begin(), kids.end(), p), kids.end());
     if (hWndInsertAfter == HWND_BOTTOM) {
@@ -409,6 +410,7 @@ HWND ChildWindowFromPoint(HWND hWndParent, POINT ptClient) {
   const RECT rc = p->ClientRect();
   if (ptClient.x < rc.left || ptClient.y < rc.top || ptClient.x >= rc.right || ptClient.y >= rc.bottom)
     return nullptr;
+  std::lock_guard<std::mutex> lock(TableMutex());
   for (WindowObject* pKid : p->m_aChildren) {
     const RECT& r = pKid->m_rcWindow;
     if (ptClient.x >= r.left && ptClient.x < r.right && ptClient.y >= r.top && ptClient.y < r.bottom)

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/gdi/gbk_text.h"
+#include "platform/system/gbk_codec.h"
 
 namespace gdi {
 

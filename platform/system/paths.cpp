@@ -1,29 +1,26 @@
 #include "platform/system/paths.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <vector>
 
-#include <iconv.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system/gbk_codec.h"
+
 namespace {
 
-// A double-byte GBK character is a lead byte 0x81-0xFE and a trail byte
-// 0x40-0xFE other than 0x7F. The trail byte may be 0x5C ('\'), so names are
-// split at separators character by character.
+// The trail byte of a double-byte GBK character may be 0x5C ('\'), so names
+// are split at separators character by character.
 int CharLength(const std::string& s, std::size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c >= 0x81 && c <= 0xFE && i + 1 < s.size()) {
-    unsigned char t = static_cast<unsigned char>(s[i + 1]);
-    if (t >= 0x40 && t <= 0xFE && t != 0x7F) return 2;
-  }
-  return 1;
+  return IsGbkLeadByte(static_cast<std::uint8_t>(s[i])) && i + 1 < s.size() &&
+                 IsGbkTrailByte(static_cast<std::uint8_t>(s[i + 1]))
+             ? 2
+             : 1;
 }
 
 bool IsAscii(const std::string& s) {
@@ -31,60 +28,6 @@ bool IsAscii(const std::string& s) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
   return true;
-}
-
-// One converter per direction and thread; iconv descriptors keep state.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-  ~Converter() {
-    if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Converts as much as it can; on a byte sequence it cannot convert it calls
-  // onBad(in, left, out) which must consume at least one input byte.
-  template <typename OnBad>
-  std::string Run(const std::string& in, OnBad onBad) {
-    std::string out;
-    if (m_cd == reinterpret_cast<iconv_t>(-1)) return in;
-    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-    out.reserve(in.size() * 3 / 2 + 4);
-    char* pIn = const_cast<char*>(in.data());
-    std::size_t nLeft = in.size();
-    char buf[512];
-    while (nLeft > 0) {
-      char* pOut = buf;
-      std::size_t nRoom = sizeof buf;
-      std::size_t r = iconv(m_cd, &pIn, &nLeft, &pOut, &nRoom);
-      out.append(buf, static_cast<std::size_t>(pOut - buf));
-      if (r == static_cast<std::size_t>(-1)) {
-        if (errno == E2BIG) continue;
-        std::size_t nUsed = onBad(pIn, nLeft, out);
-        pIn += nUsed;
-        nLeft -= nUsed;
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-      }
-    }
-    return out;
-  }
-
- private:
-  iconv_t m_cd;
-};
-
-// The length of the valid UTF-8 sequence at p, or 0 when it is not one.
-std::size_t Utf8SequenceLength(const char* p, std::size_t nLeft) {
-  unsigned char c = static_cast<unsigned char>(p[0]);
-  std::size_t n = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3
-                                                            : (c >= 0xF0 && c <= 0xF4)   ? 4
-                                                                                         : 0;
-  if (n == 0 || n > nLeft) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) return 0;
-  }
-  return n;
 }
 
 std::string GetEnv(const char* name) {
@@ -161,26 +104,11 @@ bool EndsWithSeparator(const std::string& s) {
 }  // namespace
 
 std::string GbkNameToUtf8(const std::string& gbk) {
-  if (IsAscii(gbk)) return gbk;
-  thread_local Converter t_conv("UTF-8", "GBK");
-  return t_conv.Run(gbk, [](const char* p, std::size_t, std::string& out) -> std::size_t {
-    out.push_back(*p);
-    return 1;
-  });
+  return IsAscii(gbk) ? gbk : GbkToUtf8(gbk, GbkMisfits::kKeepBytes);
 }
 
 std::string Utf8NameToGbk(const std::string& utf8) {
-  if (IsAscii(utf8)) return utf8;
-  thread_local Converter t_conv("GBK", "UTF-8");
-  return t_conv.Run(utf8, [](const char* p, std::size_t nLeft, std::string& out) -> std::size_t {
-    std::size_t n = Utf8SequenceLength(p, nLeft);
-    if (n == 0) {
-      out.push_back(*p);
-      return 1;
-    }
-    out.push_back('?');
-    return n;
-  });
+  return IsAscii(utf8) ? utf8 : Utf8ToGbk(utf8, nullptr, GbkMisfits::kKeepBytes);
 }
 
 std::string GetDriveFolder(char chDrive) {

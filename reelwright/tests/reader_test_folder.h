@@ -4,28 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
+
+#include "platform/testing/temp_drive.h"
 
 class ReaderTestFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/reelwright_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_strDir = tmpl;
-    setenv("PLATFORM_DRIVE_T", m_strDir.c_str(), 1);
+    ASSERT_TRUE(m_drive.Ok());
+    m_strDir = m_drive.Dir();
   }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + m_strDir + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    unsetenv("PLATFORM_DRIVE_T");
-  }
+  void TearDown() override { EXPECT_TRUE(m_drive.Remove()); }
   // Writes bytes to a file of the folder; returns its Windows-style path.
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::ofstream out(m_strDir + "/" + name, std::ios::binary);
-    out << bytes;
-    return "T:\\" + name;
-  }
+  std::string Write(const std::string& name, const std::string& bytes) { return m_drive.Write(name, bytes); }
+  TempDrive m_drive{'T'};
   std::string m_strDir;
 };

@@ -25,6 +25,9 @@ ff -f lavfi -i "sine=f=1000:d=3:sample_rate=48000" -c:a pcm_s16le tone1000.wav
 ff -f lavfi -i "color=c=0x00FF00:s=352x288" -frames:v 1 green.bmp
 ff -f lavfi -i "color=c=0xFF0000:s=200x150" -frames:v 1 -q:v 2 red.jpg
 ff -f lavfi -i "color=c=white:s=352x288" -frames:v 1 white.png
+# PNGs of other pixel formats: grey, and a palette of blue.
+ff -f lavfi -i "color=c=0x808080:s=16x16,format=gray" -frames:v 1 grey.png
+ff -f lavfi -i "color=c=0x0000FF:s=16x16,format=pal8" -frames:v 1 palette.png
 # Overlay: 40x20, the left 20 columns opaque white, the right 20 transparent.
 ff -f lavfi -i "color=c=white:s=40x20,format=rgba,geq=r=255:g=255:b=255:a='if(lt(X,20),255,0)'" \
   -frames:v 1 overlay.png

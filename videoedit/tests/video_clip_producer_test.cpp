@@ -108,6 +108,19 @@ TEST_F(VideoClipProducerTest, ClipsUsedInTurnKeepTheirPlace) {
   for (mlt_producer p : producers) mlt_producer_close(p);
 }
 
+// A still picture is one frame, shown at any position in any order, in
+// whatever format and size is asked for.
+TEST_F(VideoClipProducerTest, AStillShowsItsPictureAtEveryPosition) {
+  std::string error;
+  m_producer = NewVideoClipProducer(m_profile, Fixture("green.bmp"), &error);
+  ASSERT_NE(m_producer, nullptr) << error;
+  // Green in video range: Y = 16 + 219 * 0.587.
+  for (int position : {0, 1, 2, 500, 3, 0}) EXPECT_NEAR(LumaAt(position), 145, 1) << "position " << position;
+  EXPECT_NEAR(LumaAt(4, mlt_image_yuv422, 720, 576), 145, 1);
+  EXPECT_EQ(LumaAt(5, mlt_image_rgb, 352, 288), 0);  // red channel of green
+  EXPECT_NEAR(LumaAt(6), 145, 1);
+}
+
 TEST_F(VideoClipProducerTest, FilesWithoutPicturesAreRefused) {
   for (const char* name : {"tone440.mp3", "text.png", "missing.avi"}) {
     std::string error;

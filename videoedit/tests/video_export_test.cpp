@@ -484,12 +484,10 @@ TEST_F(ExportTest, OverlaysAtTheEdgesAndAScaledOutput) {
 TEST_F(ExportTest, ACommaDecimalLocaleChangesNoTime) {
   SkipWhenSanitized();
   TempDir dir;
-  const std::string made =
-      Capture("localedef -i de_DE -f UTF-8 " + dir.File("de_DE.UTF-8") + " >/dev/null 2>&1 && echo ok");
-  if (made.find("ok") == std::string::npos) GTEST_SKIP() << "cannot make a German locale here";
-  setenv("LOCPATH", dir.Path().c_str(), 1);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "German locale not usable";
-  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "no de_DE.UTF-8 locale: run scripts/install-deps.sh";
+  const std::string strPoint = std::localeconv()->decimal_point;
+  if (strPoint != ",") std::setlocale(LC_ALL, "C");
+  ASSERT_EQ(strPoint, ",");
   PutFrame(0, 352, 288);
   ASSERT_TRUE(Put(DISPID_VE_FrameRate, VariantFromR4(25.0f)));
   ASSERT_TRUE(AddBgVideo(Fixture("blue.avi"), 0.0, 1.5));
@@ -498,7 +496,6 @@ TEST_F(ExportTest, ACommaDecimalLocaleChangesNoTime) {
   const std::string out = dir.File("komma.mpg");
   const bool finished = ExportAndWait(out);
   std::setlocale(LC_ALL, "C");
-  unsetenv("LOCPATH");
   ASSERT_TRUE(finished);
   ASSERT_EQ(Editor().ExportStatus(), VE_EXPORT_SUCCEEDED) << Editor().LastExportError();
   EXPECT_EQ(CountFrames(out), 38);  // 1.5 s: 37.5 frames, rounded up

@@ -101,44 +101,44 @@ TEST(PlanPicturesTest, MainOverBackgroundBlackInGapsEffectsOnTheirOwnTrack) {
   // A dissolve over [20, 35) (frames at 25 fps: 0.8 s to 1.4 s).
   const PicturePlan plan = PlanPictures(main, background, {{kEffectDissolve, 0.8, 1.4}}, 25.0, 60);
   struct P {
-    int64_t begin;
-    int64_t end;
-    PictureSource source;
-    int clip;
-    int64_t in;
+    int64_t nBegin;
+    int64_t nEnd;
+    PictureSource eSource;
+    int nClip;
+    int64_t nSourceIn;
   };
   auto expect = [](const std::vector<PictureSegment>& got, const std::vector<P>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
-      EXPECT_EQ(got[i].nBegin, want[i].begin) << i;
-      EXPECT_EQ(got[i].nEnd, want[i].end) << i;
-      EXPECT_EQ(got[i].source, want[i].source) << i;
-      if (want[i].source != PictureSource::kBlack) {
-        EXPECT_EQ(got[i].nClip, want[i].clip) << i;
-        EXPECT_EQ(got[i].nSourceIn, want[i].in) << i;
+      EXPECT_EQ(got[i].nBegin, want[i].nBegin) << i;
+      EXPECT_EQ(got[i].nEnd, want[i].nEnd) << i;
+      EXPECT_EQ(got[i].eSource, want[i].eSource) << i;
+      if (want[i].eSource != PictureSource::kBlack) {
+        EXPECT_EQ(got[i].nClip, want[i].nClip) << i;
+        EXPECT_EQ(got[i].nSourceIn, want[i].nSourceIn) << i;
       }
     }
   };
   // The background's pieces continue where they left off; black after both.
-  expect(plan.base, {{0, 10, PictureSource::kBackground, 0, 0},
+  expect(plan.aBase, {{0, 10, PictureSource::kBackground, 0, 0},
                      {10, 20, PictureSource::kMain, 0, 0},
                      {20, 35, PictureSource::kBackground, 0, 20},
                      {35, 40, PictureSource::kMain, 1, 10},
                      {40, 50, PictureSource::kBackground, 0, 40},
                      {50, 60, PictureSource::kBlack, -1, 0}});
-  expect(plan.effects, {{0, 20, PictureSource::kBlack, -1, 0},
+  expect(plan.aEffects, {{0, 20, PictureSource::kBlack, -1, 0},
                         {20, 30, PictureSource::kMain, 0, 10},
                         {30, 35, PictureSource::kMain, 1, 5},
                         {35, 60, PictureSource::kBlack, -1, 0}});
-  ASSERT_EQ(plan.blends.size(), 1u);
-  EXPECT_EQ(plan.blends[0].nBegin, 20);
-  EXPECT_EQ(plan.blends[0].nEnd, 35);
+  ASSERT_EQ(plan.aBlends.size(), 1u);
+  EXPECT_EQ(plan.aBlends[0].nBegin, 20);
+  EXPECT_EQ(plan.aBlends[0].nEnd, 35);
   // Without effects everything is on the base track, joined where a clip
   // simply goes on.
   const PicturePlan plain = PlanPictures({{0, 50, 0, 0}}, background, {{kEffectCut, 0.0, 1.0}}, 25.0, 50);
-  ASSERT_EQ(plain.base.size(), 1u);
-  EXPECT_EQ(plain.base[0].source, PictureSource::kMain);
-  EXPECT_TRUE(plain.blends.empty());
+  ASSERT_EQ(plain.aBase.size(), 1u);
+  EXPECT_EQ(plain.aBase[0].eSource, PictureSource::kMain);
+  EXPECT_TRUE(plain.aBlends.empty());
 }
 
 TEST(VideoProjectTest, LengthIsTheLatestEndOfClipsAndOverlays) {

@@ -14,12 +14,6 @@
 #include "platform/controls/menu.h"
 #include "platform/testing/headless_test_api.h"
 
-// Reaches the view's context menu, which has no public accessor.
-class CMonthViewTestAccess {
- public:
-  static const CMenu& Menu(const CMonthView& view) { return view.m_menuColors; }
-};
-
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -172,8 +166,17 @@ TEST_F(MonthViewTest, CreateFailsWithoutAParent) {
 
 TEST_F(MonthViewTest, ContextMenuHoldsTheFourColourEntries) {
   Make(2020, 5, 23);
-  const CMenu& menu = CMonthViewTestAccess::Menu(*m_pView);
-  ASSERT_EQ(menu.GetMenuItemCount(), 4u);
+  // The menu as it shows: taken from its window while it is open.
+  HMENU hMenu = nullptr;
+  headless::WhenIdle([&] {
+    const HWND hPopup = controls::TrackedMenuWindow();
+    if (hPopup != nullptr) hMenu = reinterpret_cast<HMENU>(::SendMessageA(hPopup, MN_GETHMENU, 0, 0));
+    headless::KeyPress(VK_ESCAPE);
+  });
+  m_pView->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_pView->m_hWnd), MAKELPARAM(0xFFFF, 0xFFFF));
+  headless::RunUntilIdle();
+  ASSERT_NE(hMenu, nullptr);
+  ASSERT_EQ(::GetMenuItemCount(hMenu), 4);
   const struct {
     UINT nId;
     const char* pszText;
@@ -184,9 +187,9 @@ TEST_F(MonthViewTest, ContextMenuHoldsTheFourColourEntries) {
       {110, "\xD1\xA1\xD6\xD0\xC7\xF8\xD1\xD5\xC9\xAB..."},  // 选中区颜色...
   };
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(menu.GetMenuItemID(i), entries[i].nId);
+    EXPECT_EQ(::GetMenuItemID(hMenu, i), entries[i].nId);
     char szText[64] = {};
-    menu.GetMenuString(static_cast<UINT>(i), szText, sizeof szText, MF_BYPOSITION);
+    ::GetMenuStringA(hMenu, static_cast<UINT>(i), szText, sizeof szText, MF_BYPOSITION);
     EXPECT_STREQ(szText, entries[i].pszText);
   }
 }
@@ -204,12 +207,12 @@ TEST_F(MonthViewTest, ContextMenuOpensAtThePointAndAChoiceOpensTheChooser) {
   const POINT pt = headless::ClientToScreenPoint(m_pView->m_hWnd, 100, 60);
   MenuProbe probe;
   const HWND hView = m_pView->m_hWnd;
-  const HMENU hMenu = CMonthViewTestAccess::Menu(*m_pView).GetSafeHmenu();
   HWND hChooser = nullptr;
   headless::WhenIdle([&] {
     const HWND hPopup = controls::TrackedMenuWindow();
     probe.bShown = hPopup != nullptr;
     ::GetWindowRect(hPopup, &probe.rcPopup);
+    const auto hMenu = reinterpret_cast<HMENU>(::SendMessageA(hPopup, MN_GETHMENU, 0, 0));
     ::GetMenuItemRect(hView, hMenu, 0, &probe.rcFirstItem);
   });
   headless::WhenIdle([&] {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "calendar_engine/gregorian.h"
-#include "calendar_engine/tools/gbk_to_utf8.h"
+#include "platform/system/gbk_codec.h"
 
 namespace {
 

@@ -11,22 +11,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/testing/temp_drive.h"
+
 namespace {
 
 // Files live on drive T:, a fresh temporary folder per test.
 class AfxFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/afx_file_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_strDir = tmpl;
-    setenv("PLATFORM_DRIVE_T", m_strDir.c_str(), 1);
+    ASSERT_TRUE(m_drive.Ok());
+    m_strDir = m_drive.Dir();
   }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + m_strDir + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    unsetenv("PLATFORM_DRIVE_T");
-  }
+  void TearDown() override { EXPECT_TRUE(m_drive.Remove()); }
   void WriteRaw(const std::string& name, const std::string& bytes) {
     std::ofstream out(m_strDir + "/" + name, std::ios::binary);
     out << bytes;
@@ -43,6 +39,7 @@ class AfxFileTest : public ::testing::Test {
     while (f.ReadString(line)) lines.push_back(line.Str());
     return lines;
   }
+  TempDrive m_drive{'T'};
   std::string m_strDir;
 };
 

@@ -203,6 +203,8 @@ TEST_F(MenuTest, LookWithHoverHighlight) {
             [&] {
               HWND hPopup = controls::TrackedMenuWindow();
               ASSERT_NE(hPopup, nullptr);
+              // The window tells which menu it shows.
+              EXPECT_EQ(reinterpret_cast<HMENU>(SendMessageA(hPopup, MN_GETHMENU, 0, 0)), m_hMenu);
               const POINT pt = ItemCentre(1);
               EXPECT_EQ(headless::ScreenPixel(pt.x - 30, pt.y), RGB(0, 0, 128));
               const POINT ptOther = ItemCentre(2);

@@ -1,4 +1,7 @@
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/core/tests/test_windows.h"
 
@@ -259,6 +262,52 @@ TEST_F(WindowsTest, RectangleHelpers) {
   EXPECT_EQ(MulDiv(178, 12, 8), 267);
   EXPECT_EQ(MulDiv(-3, 1, 2), -2);
   EXPECT_EQ(MulDiv(1, 1, 0), -1);
+}
+
+// Another thread walks the tree of this thread's windows while this thread
+// adds, restacks, moves and destroys children: every answer is a window of
+// the tree or null, and no child list is read while it changes (a fresh
+// parent each round makes its list grow, so an unguarded read would touch
+// freed memory, which the sanitizer build reports).
+TEST_F(WindowsTest, AnotherThreadWalksTheTreeWhileTheOwnerChangesIt) {
+  HWND hTop = MakeWindow(WS_POPUP, RECT{0, 0, 200, 200});
+  HWND hOther = MakeWindow(WS_CHILD, RECT{0, 0, 100, 100}, hTop, 1);
+  ASSERT_NE(hOther, nullptr);
+  std::atomic<bool> bDone{false};
+  std::atomic<int> nWrong{0};
+  std::atomic<int> nWalks{0};
+  std::thread walker([&] {
+    while (!bDone.load()) {
+      for (HWND h = GetWindow(hTop, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+        for (HWND hKid = GetWindow(h, GW_CHILD); hKid != nullptr; hKid = GetWindow(hKid, GW_HWNDNEXT)) {
+          const HWND hParent = GetParent(hKid);
+          if (hParent != nullptr && GetParent(hParent) != hTop && IsWindow(hParent)) ++nWrong;
+          if (IsChild(hTop, hKid) == FALSE && IsWindow(hKid)) ++nWrong;
+        }
+        GetDlgItem(h, 7);
+        FindWindowExA(h, nullptr, nullptr, nullptr);
+      }
+      EnumChildWindows(hTop, [](HWND, LPARAM) -> BOOL { return TRUE; }, 0);
+      ++nWalks;
+    }
+  });
+  for (int i = 0; i < 100; ++i) {
+    HWND hMid = MakeWindow(WS_CHILD, RECT{0, 0, 50, 50}, hTop, 2);
+    std::vector<HWND> aKids;
+    for (int k = 0; k < 20; ++k) aKids.push_back(MakeWindow(WS_CHILD, RECT{0, 0, 10, 10}, hMid, 7 + k));
+    SetWindowPos(aKids[0], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (int k = 0; k < 20; k += 2) SetParent(aKids[static_cast<size_t>(k)], hOther);
+    for (int k = 0; k < 20; k += 2) DestroyWindow(aKids[static_cast<size_t>(k)]);
+    DestroyWindow(hMid);
+  }
+  // A walk runs over the end state too.
+  const int nBefore = nWalks.load();
+  while (nWalks.load() < nBefore + 2) std::this_thread::yield();
+  bDone = true;
+  walker.join();
+  EXPECT_EQ(nWrong.load(), 0);
+  EXPECT_EQ(GetWindow(hTop, GW_CHILD), hOther);
+  EXPECT_EQ(GetWindow(hOther, GW_CHILD), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "platform/drivers/headless/headless_driver.h"
 
-#include <iconv.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include "platform/core/window.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/png_writer.h"
+#include "platform/system/gbk_codec.h"
 #include "platform/system/system_time.h"
 
 // Referenced by the link options of this folder; see deps.cmake.
@@ -37,21 +36,6 @@ std::int64_t RealLocalEpochMs() {
   localtime_r(&t, &tm);
   const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   return static_cast<std::int64_t>(timegm(&tm)) * 1000 + ms % 1000;
-}
-
-std::string GbkToUtf8(const std::string& str) {
-  iconv_t cd = iconv_open("UTF-8", "GBK");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return str;
-  std::string out(str.size() * 3 + 4, '\0');
-  char* pIn = const_cast<char*>(str.data());
-  size_t nIn = str.size();
-  char* pOut = out.data();
-  size_t nOut = out.size();
-  const size_t r = iconv(cd, &pIn, &nIn, &pOut, &nOut);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1)) return std::string();
-  out.resize(out.size() - nOut);
-  return out;
 }
 
 std::string SafeName(const std::string& strUtf8) {

@@ -26,6 +26,7 @@ class HeadlessDriver final : public core::Driver {
   ~HeadlessDriver() override;
 
   const char* Name() const override { return "headless"; }
+  bool RecordsMessageBoxes() const override { return true; }
   SIZE ScreenSize() override;
   void WindowCreated(HWND hWnd, const RECT& rcWindow, DWORD dwStyle, DWORD dwExStyle) override;
   void WindowDestroyed(HWND hWnd, const Surface* pSurface) override;

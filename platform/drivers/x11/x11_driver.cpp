@@ -14,13 +14,13 @@
 #include <chrono>
 #include <clocale>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/core/input.h"
 #include "platform/core/styles.h"
 #include "platform/core/window.h"
+#include "platform/system/system_time.h"
 
 // Referenced by the link options of this folder; see deps.cmake.
 extern "C" {
@@ -585,21 +585,7 @@ std::uint64_t X11Driver::NowMs() {
                                         .count());
 }
 
-void X11Driver::LocalTime(SYSTEMTIME* pTime) {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  pTime->wYear = static_cast<WORD>(tm.tm_year + 1900);
-  pTime->wMonth = static_cast<WORD>(tm.tm_mon + 1);
-  pTime->wDayOfWeek = static_cast<WORD>(tm.tm_wday);
-  pTime->wDay = static_cast<WORD>(tm.tm_mday);
-  pTime->wHour = static_cast<WORD>(tm.tm_hour);
-  pTime->wMinute = static_cast<WORD>(tm.tm_min);
-  pTime->wSecond = static_cast<WORD>(tm.tm_sec);
-  pTime->wMilliseconds = static_cast<WORD>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-}
+void X11Driver::LocalTime(SYSTEMTIME* pTime) { GetRealLocalTime(pTime); }
 
 void X11Driver::Shutdown() { XFlush(m_pDisplay); }
 

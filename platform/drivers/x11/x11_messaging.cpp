@@ -51,8 +51,7 @@ void Messaging::SetSendTimeoutMs(int nMs) {
 }
 
 HWND Messaging::FindWindow(const std::string& strGbkTitle) {
-  std::string strWanted = GbkToUtf8(strGbkTitle);
-  if (strWanted.empty() && !strGbkTitle.empty()) strWanted = Latin1ToUtf8(strGbkTitle);
+  const std::string strWanted = TitleToUtf8(strGbkTitle);
   // Top-level windows are the root's children, or with a reparenting
   // window manager the children of its frames; the front-most first.
   auto Matches = [&](Window w) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/drivers/x11/x11_connection.h"
+#include "platform/drivers/x11/x11_enlarge.h"
 #include "platform/drivers/x11/x11_scale.h"
 
 namespace x11 {
@@ -49,26 +50,8 @@ void MaskShift(unsigned long nMask, int* pShift, int* pBits) {
 }
 
 // The enlarging buffer of puts without shared memory stays allocated up to
-// this size (the shared-memory threshold at scale 4).
+// this size (1 MB); a larger one, only made without MIT-SHM, is freed.
 constexpr size_t kKeptScaledPixels = size_t{1} << 18;
-
-// Each pixel of the rectangle becomes an n x n block at pDst (stride in
-// pixels).
-void Enlarge(const Surface& surface, const RECT& rc, int n, std::uint32_t* pDst, size_t nDstStride) {
-  const int nWidth = rc.right - rc.left;
-  const size_t nRowBytes = static_cast<size_t>(nWidth) * static_cast<size_t>(n) * 4;
-  for (int y = rc.top; y < rc.bottom; ++y) {
-    const std::uint32_t* pSrc = surface.Row(y) + rc.left;
-    std::uint32_t* pRow = pDst + static_cast<size_t>(y - rc.top) * static_cast<size_t>(n) * nDstStride;
-    if (n == 2) {
-      for (int x = 0; x < nWidth; ++x) pRow[2 * x] = pRow[2 * x + 1] = pSrc[x];
-    } else {
-      for (int x = 0; x < nWidth; ++x)
-        for (int k = 0; k < n; ++k) pRow[x * n + k] = pSrc[x];
-    }
-    for (int k = 1; k < n; ++k) std::memcpy(pRow + static_cast<size_t>(k) * nDstStride, pRow, nRowBytes);
-  }
-}
 
 }  // namespace
 
@@ -163,7 +146,7 @@ void Presenter::PutScaled(Drawable drawable, const Surface& surface, const RECT&
   const int nWidth = (rc.right - rc.left) * n;
   const int nHeight = (rc.bottom - rc.top) * n;
   m_aScaled.resize(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight));
-  Enlarge(surface, rc, n, m_aScaled.data(), static_cast<size_t>(nWidth));
+  EnlargeRect(surface, rc, n, m_aScaled.data(), static_cast<size_t>(nWidth));
   XImage image;
   InitImageHeader(&image, nWidth, nHeight, nWidth, reinterpret_cast<char*>(m_aScaled.data()));
   XPutImage(m_pDisplay, drawable, m_gc, &image, 0, 0, rc.left * n, rc.top * n, static_cast<unsigned>(nWidth),
@@ -224,9 +207,11 @@ bool Presenter::PutShm(Drawable drawable, const Surface& surface, const std::vec
   for (const RECT& r : aRects)
     nBytes += static_cast<size_t>(r.right - r.left) * static_cast<size_t>(r.bottom - r.top) * 4 *
               static_cast<size_t>(n * n);
-  // The server may still be reading the last batch.
+  // The server may still be reading the last batch. Requests are handled
+  // in order, so once anything as late has come back (its completion
+  // event, a reply) it is done; only otherwise does a round trip wait.
   if (m_bShmInFlight) {
-    XSync(m_pDisplay, False);
+    if (!ServerHasHandled(m_nShmSerial)) XSync(m_pDisplay, False);
     m_bShmInFlight = false;
   }
   if (!EnsureSegment(nBytes)) return false;
@@ -240,17 +225,28 @@ bool Presenter::PutShm(Drawable drawable, const Surface& surface, const std::vec
         std::memcpy(pDst + static_cast<size_t>(y) * nWidth * 4, surface.Row(r.top + y) + r.left,
                     static_cast<size_t>(nWidth) * 4);
     } else {
-      Enlarge(surface, r, n, reinterpret_cast<std::uint32_t*>(pDst), static_cast<size_t>(nWidth));
+      EnlargeRect(surface, r, n, reinterpret_cast<std::uint32_t*>(pDst), static_cast<size_t>(nWidth));
     }
     XImage image;
     InitImageHeader(&image, nWidth, nHeight, nWidth, pDst);
     image.obdata = reinterpret_cast<char*>(&m_shm);
+    // The completion event (which the event loop reads and ignores) tells
+    // Xlib that the put is done, so that the next put need not ask.
     XShmPutImage(m_pDisplay, drawable, m_gc, &image, 0, 0, r.left * n, r.top * n, static_cast<unsigned>(nWidth),
-                 static_cast<unsigned>(nHeight), False);
+                 static_cast<unsigned>(nHeight), True);
     nOffset += static_cast<size_t>(nWidth) * nHeight * 4;
   }
+  m_nShmSerial = NextRequest(m_pDisplay) - 1;
   m_bShmInFlight = true;
   return true;
+}
+
+bool Presenter::ServerHasHandled(unsigned long nSerial) const {
+  XLockDisplay(m_pDisplay);
+  // Serials wrap around; the difference is what counts.
+  const bool bDone = static_cast<long>(LastKnownRequestProcessed(m_pDisplay) - nSerial) >= 0;
+  XUnlockDisplay(m_pDisplay);
+  return bDone;
 }
 
 void Presenter::PutConverted(Drawable drawable, const Surface& surface, const RECT& rc) {

@@ -48,6 +48,8 @@ class Presenter {
   bool EnsureSegment(size_t nBytes);
   void ReleaseSegment();
   void InitImageHeader(XImage* pImage, int nWidth, int nHeight, int nStride, char* pData) const;
+  // Whether the server is known to have handled the request nSerial.
+  bool ServerHasHandled(unsigned long nSerial) const;
 
   std::mutex m_mutex;
   Display* m_pDisplay;
@@ -58,10 +60,13 @@ class Presenter {
   bool m_bShm = false;
   int m_nScale = 1;
   std::vector<std::uint32_t> m_aScaled;  // a scaled rectangle on its way out
-  size_t m_nShmThreshold = 16384;
+  // Below this XPutImage costs no more; above it the copy through the
+  // socket does.
+  size_t m_nShmThreshold = 4096;
   XShmSegmentInfo m_shm{};
   size_t m_nShmBytes = 0;
   bool m_bShmInFlight = false;  // the server may still read the segment
+  unsigned long m_nShmSerial = 0;  // the last request that reads it
 };
 
 }  // namespace x11

@@ -121,8 +121,7 @@ void SetBaseProperties(Display* pDisplay, const Atoms& atoms, Window window, con
 }
 
 void SetTitle(Display* pDisplay, const Atoms& atoms, Window window, const std::string& strGbk) {
-  std::string strUtf8 = GbkToUtf8(strGbk);
-  if (strUtf8.empty() && !strGbk.empty()) strUtf8 = Latin1ToUtf8(strGbk);
+  std::string strUtf8 = TitleToUtf8(strGbk);
   const auto* pBytes = reinterpret_cast<const unsigned char*>(strUtf8.data());
   const int nLength = static_cast<int>(strUtf8.size());
   XChangeProperty(pDisplay, window, atoms.m_netWmName, atoms.m_utf8String, 8, PropModeReplace, pBytes, nLength);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/system/file_share.h"
+#include "platform/testing/temp_drive.h"
 
 namespace {
 
@@ -76,17 +77,12 @@ TEST(ProcessTest, WindowsDirectory) {
 class ProcessFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/process_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_strDir = tmpl;
-    setenv("PLATFORM_DRIVE_T", m_strDir.c_str(), 1);
+    ASSERT_TRUE(m_drive.Ok());
+    m_strDir = m_drive.Dir();
   }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + m_strDir + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    unsetenv("PLATFORM_DRIVE_T");
-  }
-  void Touch(const std::string& name) { std::ofstream(m_strDir + "/" + name) << "x"; }
+  void TearDown() override { EXPECT_TRUE(m_drive.Remove()); }
+  void Touch(const std::string& name) { m_drive.Write(name, "x"); }
+  TempDrive m_drive{'T'};
   std::string m_strDir;
 };
 

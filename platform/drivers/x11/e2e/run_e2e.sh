@@ -49,6 +49,29 @@ fail() {
   exit 1
 }
 
+# Takes screenshots of the window into $1 until one matches the headless
+# picture at scale $2, up to a generous ceiling.
+wait_picture() {
+  local shot=$1 scale=$2
+  for _ in $(seq 1 200); do
+    xwd -id "$wid" -silent >"$shot"
+    if "$win" compare "$shot" "$work/picture.ppm" "$scale" 2>/dev/null; then return 0; fi
+    sleep 0.05
+  done
+  "$win" compare "$shot" "$work/picture.ppm" "$scale"
+}
+
+# Waits until the window stands at X Y, up to a generous ceiling.
+wait_position() {
+  local want="$1 $2" at
+  for _ in $(seq 1 200); do
+    at=$(position)
+    [ "$at" = "$want" ] && return 0
+    sleep 0.05
+  done
+  fail "the window stays at $at, not at $want"
+}
+
 # Waits until the log holds a line at least n times (default once).
 wait_log() {
   local line=$1 n=${2:-1}
@@ -81,19 +104,8 @@ wait_log painted
 
 echo "== the screen shows the headless driver's picture"
 "$win" picture "$work/picture.ppm" || fail "no headless picture"
-# The first paint may still be on its way to the server: look again until
-# it matches, up to a generous ceiling.
-shown=
-for _ in $(seq 1 200); do
-  xwd -id "$wid" -silent >"$work/shot.xwd"
-  if "$win" compare "$work/shot.xwd" "$work/picture.ppm" 2>/dev/null; then
-    shown=1
-    break
-  fi
-  sleep 0.05
-done
-[ -n "$shown" ] || "$win" compare "$work/shot.xwd" "$work/picture.ppm" ||
-  fail "the screenshot differs from the headless picture"
+# The first paint may still be on its way to the server.
+wait_picture "$work/shot.xwd" 1 || fail "the screenshot differs from the headless picture"
 if [ -n "${X11_E2E_KEEP:-}" ]; then
   "$win" png "$work/shot.xwd" "$X11_E2E_KEEP/x11_e2e_window.png"
 fi
@@ -106,8 +118,9 @@ wait_log "char 97"
 wait_log "char 98"
 # "中" (U+4E2D) is D6 D0 in GBK: two WM_CHAR bytes. Its keysym is bound
 # beforehand (see bind-keysym).
+# bind-keysym returns once the server holds the binding; the window reads
+# the MappingNotify before any key typed after it, in event order.
 "$win" bind-keysym 0x1004e2d || fail "cannot bind a key to U+4E2D"
-sleep 0.2
 xdotool type --delay 30 $'\xe4\xb8\xad'
 wait_log "char 214"
 wait_log "char 208"
@@ -148,7 +161,8 @@ read -r x0 y0 < <(position)
 xdotool mousemove --window "$wid" 100 10 mousedown 1
 wait_log "down 100 10"
 xdotool mousemove_relative --sync 40 30
-sleep 0.1
+# Release only once the window has followed the pointer.
+wait_position $((x0 + 40)) $((y0 + 30))
 xdotool mouseup 1
 wait_log moved
 read -r x1 y1 < <(position)
@@ -209,9 +223,7 @@ y2=$((((screen_h / 2 - 110) / 2) * 2))
 geometry=$(xdotool getwindowgeometry "$wid")
 echo "$geometry" | grep -q "Position: $x2,$y2" || fail "the scaled window is not centred: $geometry"
 echo "$geometry" | grep -q "Geometry: 360x220" || fail "the scaled window is not twice the size: $geometry"
-sleep 0.2
-xwd -id "$wid" -silent >"$work/shot2.xwd"
-"$win" compare "$work/shot2.xwd" "$work/picture.ppm" 2 || fail "the scaled screenshot is not the picture enlarged"
+wait_picture "$work/shot2.xwd" 2 || fail "the scaled screenshot is not the picture enlarged"
 if [ -n "${X11_E2E_KEEP:-}" ]; then
   "$win" png "$work/shot2.xwd" "$X11_E2E_KEEP/x11_e2e_window_scale2.png"
 fi
@@ -262,7 +274,7 @@ wait_log menu-closed
 xdotool mousemove --window "$wid" 201 21 mousedown 1
 wait_log "down 100 10"
 xdotool mousemove_relative --sync 40 30
-sleep 0.1
+wait_position $((x2 + 40)) $((y2 + 30))
 xdotool mouseup 1
 wait_log moved
 read -r x3 y3 < <(position)

@@ -35,9 +35,15 @@ TEST(X11Text, TypedTextBecomesGbkCharacters) {
   EXPECT_EQ(aChars, (std::vector<UINT>{'a', 0xD6D0, 0xA3AC}));
   EXPECT_TRUE(x11::Utf8ToGbkChars("\xFF").empty());
   // "日历" both ways; Latin-1 as old title properties carry it.
-  EXPECT_EQ(x11::GbkToUtf8("\xC8\xD5\xC0\xFA"), "\xE6\x97\xA5\xE5\x8E\x86");
-  EXPECT_EQ(x11::Utf8ToGbk("\xE6\x97\xA5\xE5\x8E\x86"), "\xC8\xD5\xC0\xFA");
+  EXPECT_EQ(GbkToUtf8("\xC8\xD5\xC0\xFA"), "\xE6\x97\xA5\xE5\x8E\x86");
+  EXPECT_EQ(Utf8ToGbk("\xE6\x97\xA5\xE5\x8E\x86"), "\xC8\xD5\xC0\xFA");
   EXPECT_EQ(x11::Latin1ToUtf8("caf\xE9"), "caf\xC3\xA9");
+  // Titles: GBK when all of it is GBK, else Latin-1, so that two titles
+  // that are not GBK never read alike.
+  EXPECT_EQ(x11::TitleToUtf8("\xC8\xD5\xC0\xFA"), "\xE6\x97\xA5\xE5\x8E\x86");
+  EXPECT_EQ(x11::TitleToUtf8("caf\xE9"), "caf\xC3\xA9");
+  EXPECT_EQ(x11::TitleToUtf8("caf\xE8"), "caf\xC3\xA8");
+  EXPECT_EQ(x11::TitleToUtf8(""), "");
 }
 
 }  // namespace

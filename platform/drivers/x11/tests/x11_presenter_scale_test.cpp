@@ -5,6 +5,9 @@
 #include <X11/Xlib.h>
 #include "platform/drivers/x11/x11_xutil.h"
 
+#include <X11/extensions/XShm.h>
+#include <poll.h>
+
 #include <cstdlib>
 #include <cstdint>
 #include <vector>
@@ -99,6 +102,66 @@ TEST_F(PresenterScaleTest, EverySurfacePixelBecomesABlock) {
       XSync(m_pDisplay, False);
     }
   }
+}
+
+// Puts that follow each other without waiting share one segment: each must
+// have been drawn before the next one overwrites it.
+TEST_F(PresenterScaleTest, BackToBackPutsThroughOneSegmentKeepTheirPixels) {
+  for (const int n : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "scale " << n);
+    x11::Presenter presenter(m_pDisplay, DefaultScreen(m_pDisplay));
+    if (!presenter.UsesShm()) GTEST_SKIP() << "no MIT-SHM";
+    presenter.SetScale(n);
+    presenter.SetShmThreshold(0);
+    const Window win = MapWindow(40 * n, 30 * n);
+    Surface shown = Pattern(40, 30, 0);
+    presenter.Put(win, shown, {RECT{0, 0, 40, 30}});
+    // Ten strips, each from another picture, put one after the other.
+    for (int i = 0; i < 10; ++i) {
+      const Surface next = Pattern(40, 30, static_cast<std::uint32_t>(i + 1));
+      const RECT rc{0, i * 3, 40, i * 3 + 3};
+      for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = 0; x < 40; ++x) shown.m_aPixels[static_cast<size_t>(y) * 40 + x] = next.At(x, y);
+      presenter.Put(win, next, {rc});
+    }
+    EXPECT_EQ(CountWrong(win, shown, n), 0);
+    XDestroyWindow(m_pDisplay, win);
+    XSync(m_pDisplay, False);
+  }
+}
+
+// Once the completion of a put has come back, the next put goes out alone,
+// without a round trip to wait for the server.
+TEST_F(PresenterScaleTest, APutAfterTheLastOnesCompletionDoesNotWait) {
+  x11::Presenter presenter(m_pDisplay, DefaultScreen(m_pDisplay));
+  if (!presenter.UsesShm()) GTEST_SKIP() << "no MIT-SHM";
+  presenter.SetScale(2);
+  presenter.SetShmThreshold(0);
+  const Surface s = Pattern(40, 30, 3);
+  const Window win = MapWindow(80, 60);
+  presenter.Put(win, s, {RECT{0, 0, 40, 30}});
+  XFlush(m_pDisplay);
+  // An event loop reads the completion event, nothing else comes back.
+  const int nCompletion = XShmGetEventBase(m_pDisplay) + ShmCompletion;
+  bool bCompleted = false;
+  for (int i = 0; i < 500 && !bCompleted; ++i) {
+    while (!bCompleted && XPending(m_pDisplay) > 0) {
+      XEvent ev;
+      XNextEvent(m_pDisplay, &ev);
+      bCompleted = ev.type == nCompletion;
+    }
+    if (!bCompleted) {
+      pollfd fd{ConnectionNumber(m_pDisplay), POLLIN, 0};
+      poll(&fd, 1, 10);
+    }
+  }
+  ASSERT_TRUE(bCompleted);
+  const unsigned long nBefore = NextRequest(m_pDisplay);
+  presenter.Put(win, s, {RECT{0, 0, 40, 30}});
+  EXPECT_EQ(NextRequest(m_pDisplay) - nBefore, 1u);
+  EXPECT_EQ(CountWrong(win, s, 2), 0);
+  XDestroyWindow(m_pDisplay, win);
+  XSync(m_pDisplay, False);
 }
 
 }  // namespace
