@@ -27,9 +27,10 @@ bool PrivateDisplay::Launch(std::string* pError) {
     return false;
   }
   // Xvfb writes the display number it chose to the descriptor once it
-  // accepts connections.
-  const std::vector<std::string> argv{strXvfb,       "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                      "1024x768x24", "-nolisten",  "tcp"};
+  // accepts connections. Neither program draws with OpenGL, and GLX's
+  // start (loading Mesa) is half of Xvfb's.
+  const std::vector<std::string> argv{strXvfb,    "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                                      "-nolisten", "tcp",        "-extension",           "GLX"};
   const bool bStarted = m_server.Start(argv, {}, pError, fds[1], true);
   close(fds[1]);
   if (!bStarted) {
