@@ -15,6 +15,7 @@ extern "C" {
 #include <mutex>
 #include <vector>
 
+#include "videoedit/decoder_producer.h"
 #include "videoedit/picture_file.h"
 
 namespace videoedit {
@@ -384,12 +385,7 @@ int GetAudio(mlt_frame frame, void** buffer, mlt_audio_format* format, int* freq
   void* data = mlt_pool_alloc(size);
   if (data == nullptr) return 1;
   std::memset(data, *format == mlt_audio_u8 ? 0x80 : 0, static_cast<size_t>(size));
-  mlt_frame_set_audio(frame, data, *format, size, mlt_pool_release);
-  mlt_properties props = MLT_FRAME_PROPERTIES(frame);
-  mlt_properties_set_int(props, "audio_frequency", *frequency);
-  mlt_properties_set_int(props, "audio_channels", *channels);
-  mlt_properties_set_int(props, "audio_samples", *samples);
-  mlt_properties_set_int(props, "audio_format", *format);
+  SetFrameAudio(frame, data, size, *format, *frequency, *channels, *samples);
   *buffer = data;
   return 0;
 }
@@ -411,14 +407,6 @@ int GetFrame(mlt_producer producer, mlt_frame_ptr frame, int index) {
   return 0;
 }
 
-void Close(mlt_producer producer) {
-  delete static_cast<ClipDecoder*>(producer->child);
-  producer->child = nullptr;
-  producer->close = nullptr;
-  mlt_producer_close(producer);
-  std::free(producer);
-}
-
 }  // namespace
 
 mlt_producer NewVideoClipProducer(mlt_profile profile, const std::string& path, std::string* error) {
@@ -427,23 +415,7 @@ mlt_producer NewVideoClipProducer(mlt_profile profile, const std::string& path, 
     delete decoder;
     return nullptr;
   }
-  auto* producer = static_cast<mlt_producer>(std::calloc(1, sizeof(struct mlt_producer_s)));
-  if (producer == nullptr || mlt_producer_init(producer, decoder) != 0) {
-    std::free(producer);
-    delete decoder;
-    if (error != nullptr) *error = "cannot make a producer for " + path;
-    return nullptr;
-  }
-  mlt_service_set_profile(MLT_PRODUCER_SERVICE(producer), profile);
-  producer->get_frame = &GetFrame;
-  producer->close = reinterpret_cast<mlt_destructor>(&Close);
-  producer->close_object = producer;
-  const int length = std::max(1, static_cast<int>(std::lround(decoder->Duration() * decoder->Fps())));
-  mlt_properties props = MLT_PRODUCER_PROPERTIES(producer);
-  mlt_properties_set(props, "resource", path.c_str());
-  mlt_properties_set_position(props, "length", length);
-  mlt_properties_set_position(props, "out", length - 1);
-  return producer;
+  return WrapDecoder(profile, path, decoder, &GetFrame, error);
 }
 
 }  // namespace videoedit
