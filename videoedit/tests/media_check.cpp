@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -61,7 +62,8 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-  if (!m_strPath.empty()) std::system(("rm -rf " + Quote(m_strPath)).c_str());
+  std::error_code ec;
+  if (!m_strPath.empty()) std::filesystem::remove_all(m_strPath, ec);
 }
 
 TaskQueue::TaskQueue() {
