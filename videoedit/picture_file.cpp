@@ -17,6 +17,32 @@ AVDictionary* LocalFileOptions() {
   return options;
 }
 
+bool OpenStreamDecoder(const std::string& path, AVMediaType type, int threads, const char* noStream,
+                       AVFormatContext** format, AVCodecContext** codec, int* stream, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error != nullptr) *error = why + path;
+    return false;
+  };
+  AVDictionary* options = LocalFileOptions();
+  const bool opened = avformat_open_input(format, path.c_str(), nullptr, &options) >= 0;
+  av_dict_free(&options);
+  if (!opened) return fail("cannot open ");
+  if (avformat_find_stream_info(*format, nullptr) < 0) return fail("cannot read ");
+  const AVCodec* decoder = nullptr;
+  *stream = av_find_best_stream(*format, type, -1, -1, &decoder, 0);
+  if (*stream < 0 || decoder == nullptr) return fail(noStream);
+  for (unsigned i = 0; i < (*format)->nb_streams; ++i) {
+    if (static_cast<int>(i) != *stream) (*format)->streams[i]->discard = AVDISCARD_ALL;
+  }
+  *codec = avcodec_alloc_context3(decoder);
+  if (*codec == nullptr || avcodec_parameters_to_context(*codec, (*format)->streams[*stream]->codecpar) < 0) {
+    return fail("cannot decode ");
+  }
+  (*codec)->thread_count = threads;
+  if (avcodec_open2(*codec, decoder, nullptr) < 0) return fail("cannot decode ");
+  return true;
+}
+
 namespace {
 
 // The decoders' usual RGB, grey and palette layouts are copied pixel for

@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libavutil/avutil.h>
+}
+
+struct AVCodecContext;
 struct AVDictionary;
+struct AVFormatContext;
 
 namespace videoedit {
 
@@ -24,5 +30,12 @@ bool DecodePictureFile(const std::string& utf8Path, PictureFile* picture);
 // posing as one) to local files: no network, no devices. The caller frees
 // them (av_dict_free).
 AVDictionary* LocalFileOptions();
+
+// Opens a local file, its best stream of `type` and a decoder for it with
+// `threads` threads; every other stream is discarded. False with *error set
+// to why, then the path ("no sound in " is `noStream`); whatever was opened
+// is left in *format and *codec for the caller to free.
+bool OpenStreamDecoder(const std::string& path, AVMediaType type, int threads, const char* noStream,
+                       AVFormatContext** format, AVCodecContext** codec, int* stream, std::string* error);
 
 }  // namespace videoedit

@@ -144,24 +144,10 @@ class SoundDecoder {
       if (error != nullptr) *error = why + path;
       return false;
     };
-    AVDictionary* options = LocalFileOptions();
-    const bool opened = avformat_open_input(&m_format, path.c_str(), nullptr, &options) >= 0;
-    av_dict_free(&options);
-    if (!opened) return fail("cannot open ");
-    if (avformat_find_stream_info(m_format, nullptr) < 0) return fail("cannot read ");
-    const AVCodec* decoder = nullptr;
-    m_nStream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (m_nStream < 0 || decoder == nullptr) return fail("no sound in ");
-    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
-      if (static_cast<int>(i) != m_nStream) m_format->streams[i]->discard = AVDISCARD_ALL;
+    if (!OpenStreamDecoder(path, AVMEDIA_TYPE_AUDIO, 1, "no sound in ", &m_format, &m_codec, &m_nStream, error)) {
+      return false;
     }
     AVStream* stream = m_format->streams[m_nStream];
-    m_codec = avcodec_alloc_context3(decoder);
-    if (m_codec == nullptr || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
-      return fail("cannot decode ");
-    }
-    m_codec->thread_count = 1;
-    if (avcodec_open2(m_codec, decoder, nullptr) < 0) return fail("cannot decode ");
     m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();
     if (m_frame == nullptr || m_packet == nullptr) return fail("out of memory reading ");
