@@ -8,9 +8,51 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <list>
+#include <mutex>
 #include <string>
 
 namespace videoedit {
+
+// The decoders of one kind that hold their file open, most recently used
+// first. Only the few used last stay open: the others close their file (when
+// not busy) and open it again when they are used next, so a project with many
+// clips needs no more memory than one with a few. Decoder befriends this
+// class: it locks the decoder's m_mutex and calls its CloseFile().
+template <typename Decoder>
+class OpenDecoderList {
+ public:
+  explicit OpenDecoderList(size_t nMax) : m_nMax(nMax) {}
+
+  void Remove(Decoder* pDecoder) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_list.remove(pDecoder);
+  }
+  void PutFirst(Decoder* pDecoder) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_list.remove(pDecoder);
+    m_list.push_front(pDecoder);
+  }
+  // Marks pSelf used and closes those beyond the limit that are not busy;
+  // never waits for another decoder while holding the list.
+  void CloseBeyondLimit(Decoder* pSelf) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto self = std::find(m_list.begin(), m_list.end(), pSelf);
+    if (self != m_list.end()) m_list.splice(m_list.begin(), m_list, self);
+    while (m_list.size() > m_nMax) {
+      Decoder* pVictim = m_list.back();
+      if (pVictim == pSelf || !pVictim->m_mutex.try_lock()) break;
+      m_list.pop_back();
+      pVictim->CloseFile();
+      pVictim->m_mutex.unlock();
+    }
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::list<Decoder*> m_list;
+  const size_t m_nMax;
+};
 
 // Hands the frame its audio buffer (taken from mlt_pool) with the
 // properties MLT's consumers read back.

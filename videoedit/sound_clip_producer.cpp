@@ -44,17 +44,14 @@ AVSampleFormat SampleFormatOf(mlt_audio_format format) {
 class SoundDecoder;
 
 // Like the video decoders, only the few used last stay open.
-constexpr size_t kMaxOpenDecoders = 4;
-std::mutex g_openMutex;
-std::list<SoundDecoder*> g_open;  // most recently used first
+OpenDecoderList<SoundDecoder> g_open(4);
 
 class SoundDecoder {
  public:
+  friend class OpenDecoderList<SoundDecoder>;
+
   ~SoundDecoder() {
-    {
-      std::lock_guard<std::mutex> lock(g_openMutex);
-      g_open.remove(this);
-    }
+    g_open.Remove(this);
     CloseFile();
     if (m_fifo != nullptr) av_audio_fifo_free(m_fifo);
     FreeScratch();
@@ -94,7 +91,7 @@ class SoundDecoder {
   // `frequency`.
   bool Render(int64_t position, uint8_t* buffer, mlt_audio_format format, int frequency, int channels,
               int samples) {
-    CloseLeastRecentlyUsed();
+    g_open.CloseBeyondLimit(this);
     std::lock_guard<std::mutex> lock(m_mutex);
     const AVSampleFormat target = SampleFormatOf(format);
     const bool sameShape = m_fifo != nullptr && target == m_target && frequency == m_nFrequency &&
@@ -157,9 +154,7 @@ class SoundDecoder {
     m_bEnded = false;
     m_bPlaced = false;
     m_bFresh = true;
-    std::lock_guard<std::mutex> lock(g_openMutex);
-    g_open.remove(this);
-    g_open.push_front(this);
+    g_open.PutFirst(this);
     return true;
   }
 
@@ -172,20 +167,6 @@ class SoundDecoder {
     m_bPlaced = false;
   }
 
-  // Closes those beyond the limit that are not busy; never waits for
-  // another decoder while holding its own lock.
-  void CloseLeastRecentlyUsed() {
-    std::lock_guard<std::mutex> lock(g_openMutex);
-    auto self = std::find(g_open.begin(), g_open.end(), this);
-    if (self != g_open.end()) g_open.splice(g_open.begin(), g_open, self);
-    while (g_open.size() > kMaxOpenDecoders) {
-      SoundDecoder* victim = g_open.back();
-      if (victim == this || !victim->m_mutex.try_lock()) break;
-      g_open.pop_back();
-      victim->CloseFile();
-      victim->m_mutex.unlock();
-    }
-  }
 
   // The conversion buffer, laid out for the shape asked for.
   void FreeScratch() {

@@ -86,19 +86,16 @@ class ClipDecoder;
 // others are closed and opened again when their clip comes back. A
 // timeline asks for its clips in order, so this costs little, and a
 // project with many video clips needs no more memory than one with a few.
-constexpr size_t kMaxOpenDecoders = 4;
-std::mutex g_openMutex;
-std::list<ClipDecoder*> g_open;  // most recently used first
+OpenDecoderList<ClipDecoder> g_open(4);
 
 // The decoding state of one clip; frames of its producer are asked for in
 // timeline order, so decoding mostly runs straight on.
 class ClipDecoder {
  public:
+  friend class OpenDecoderList<ClipDecoder>;
+
   ~ClipDecoder() {
-    {
-      std::lock_guard<std::mutex> lock(g_openMutex);
-      g_open.remove(this);
-    }
+    g_open.Remove(this);
     CloseFile();
     sws_freeContext(m_sws);
   }
@@ -123,8 +120,7 @@ class ClipDecoder {
       }
     }
     CloseFile();
-    std::lock_guard<std::mutex> lock(g_openMutex);
-    g_open.remove(this);
+    g_open.Remove(this);
     return ok;
   }
 
@@ -136,7 +132,7 @@ class ClipDecoder {
   // The picture at `seconds` into the clip, converted into `image` laid
   // out as MLT's `format` at width x height.
   bool Render(double seconds, uint8_t* image, mlt_image_format format, int width, int height) {
-    CloseLeastRecentlyUsed();
+    g_open.CloseBeyondLimit(this);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_format == nullptr) {
       if (!OpenFile(nullptr)) {
@@ -201,9 +197,7 @@ class ClipDecoder {
     m_bHaveCurrent = false;
     m_bHavePending = false;
     m_bDrained = false;
-    std::lock_guard<std::mutex> lock(g_openMutex);
-    g_open.remove(this);
-    g_open.push_front(this);
+    g_open.PutFirst(this);
     return true;
   }
 
@@ -217,20 +211,6 @@ class ClipDecoder {
     m_bHavePending = false;
   }
 
-  // Marks this decoder used and closes those beyond the limit that are not
-  // busy. Never waits for another decoder while holding its own lock.
-  void CloseLeastRecentlyUsed() {
-    std::lock_guard<std::mutex> lock(g_openMutex);
-    auto self = std::find(g_open.begin(), g_open.end(), this);
-    if (self != g_open.end()) g_open.splice(g_open.begin(), g_open, self);
-    while (g_open.size() > kMaxOpenDecoders) {
-      ClipDecoder* victim = g_open.back();
-      if (victim == this || !victim->m_mutex.try_lock()) break;
-      g_open.pop_back();
-      victim->CloseFile();
-      victim->m_mutex.unlock();
-    }
-  }
 
   double SecondsOf(const AVFrame* frame) const {
     int64_t pts = frame->best_effort_timestamp;
