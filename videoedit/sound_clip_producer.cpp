@@ -80,6 +80,8 @@ class SoundDecoder {
       }
     }
     CloseFile();
+    // Closed until its sound is wanted: it takes no place among the open.
+    g_open.Remove(this);
     return ok;
   }
 
