@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/png_writer.h"
@@ -81,55 +82,92 @@ bool IsBlankChar(const GbkChar& ch) {
   return ch.m_nCodePoint == ' ' || ch.m_nCodePoint == '\t' || ch.m_nCodePoint == 0x3000;
 }
 
-// Area-averaged horizontal scaling of a coverage plane.
+// Area-averaged horizontal scaling of a coverage plane. The source columns
+// and weights of each output column are worked out once for all rows.
 std::vector<float> Squeeze(const std::vector<float>& in, int nInWidth, int nHeight, double dScale, int nOutWidth) {
-  std::vector<float> out(static_cast<size_t>(nOutWidth) * nHeight, 0.0f);
+  struct Tap {
+    int nColumn;
+    double dWeight;
+  };
+  std::vector<std::vector<Tap>> taps(static_cast<size_t>(nOutWidth));
   const double dStep = 1.0 / dScale;
   for (int x = 0; x < nOutWidth; ++x) {
     const double a = x * dStep;
     const double b = std::min<double>((x + 1) * dStep, nInWidth);
-    for (int y = 0; y < nHeight; ++y) {
-      const float* pRow = in.data() + static_cast<size_t>(y) * nInWidth;
+    for (int s = static_cast<int>(a); s < nInWidth && s < b; ++s) {
+      const double w = std::min<double>(s + 1, b) - std::max<double>(s, a);
+      if (w > 0) taps[static_cast<size_t>(x)].push_back({s, w});
+    }
+  }
+  std::vector<float> out(static_cast<size_t>(nOutWidth) * nHeight, 0.0f);
+  for (int y = 0; y < nHeight; ++y) {
+    const float* pRow = in.data() + static_cast<size_t>(y) * nInWidth;
+    float* pOut = out.data() + static_cast<size_t>(y) * nOutWidth;
+    for (int x = 0; x < nOutWidth; ++x) {
       double sum = 0.0;
-      for (int s = static_cast<int>(a); s < nInWidth && s < b; ++s) {
-        const double w = std::min<double>(s + 1, b) - std::max<double>(s, a);
-        if (w > 0) sum += w * pRow[s];
-      }
-      out[static_cast<size_t>(y) * nOutWidth + x] = static_cast<float>(std::min(1.0, sum / dStep));
+      for (const Tap& t : taps[static_cast<size_t>(x)]) sum += t.dWeight * pRow[t.nColumn];
+      pOut[x] = static_cast<float>(std::min(1.0, sum / dStep));
     }
   }
   return out;
 }
 
-// The outline's coverage: the largest coverage within a disc of radius r.
+// The outline's coverage: the largest coverage within a disc of radius r
+// (the offsets with dx * dx + dy * dy <= r * r + r). The disc is a stack of
+// centred runs; the maxima over runs of each half-width are made row by row
+// (a run of half-width w is one of w - 1 widened by a pixel each side), and
+// each output pixel takes the largest of the runs above and below it.
 std::vector<float> Dilate(const std::vector<float>& in, int nWidth, int nHeight, int r) {
+  std::vector<int> aHalf(static_cast<size_t>(r) + 1);
+  for (int dy = 0; dy <= r; ++dy) {
+    int w = 0;
+    while ((w + 1) * (w + 1) + dy * dy <= r * r + r) ++w;
+    aHalf[static_cast<size_t>(dy)] = w;
+  }
+  // runs[w]: for every pixel, the largest coverage within w columns of it.
+  std::vector<std::vector<float>> runs(static_cast<size_t>(aHalf[0]) + 1);
+  runs[0] = in;
+  for (size_t w = 1; w < runs.size(); ++w) {
+    const std::vector<float>& narrow = runs[w - 1];
+    std::vector<float>& wide = runs[w];
+    wide.resize(in.size());
+    for (int y = 0; y < nHeight; ++y) {
+      const float* p = narrow.data() + static_cast<size_t>(y) * nWidth;
+      float* q = wide.data() + static_cast<size_t>(y) * nWidth;
+      for (int x = 0; x < nWidth; ++x) {
+        float m = p[x];
+        if (x > 0) m = std::max(m, p[x - 1]);
+        if (x + 1 < nWidth) m = std::max(m, p[x + 1]);
+        q[x] = m;
+      }
+    }
+  }
   std::vector<float> out(in.size(), 0.0f);
   for (int y = 0; y < nHeight; ++y) {
-    for (int x = 0; x < nWidth; ++x) {
-      float m = 0.0f;
-      for (int dy = -r; dy <= r; ++dy) {
-        const int yy = y + dy;
-        if (yy < 0 || yy >= nHeight) continue;
-        for (int dx = -r; dx <= r; ++dx) {
-          const int xx = x + dx;
-          if (xx < 0 || xx >= nWidth || dx * dx + dy * dy > r * r + r) continue;
-          m = std::max(m, in[static_cast<size_t>(yy) * nWidth + xx]);
-        }
-      }
-      out[static_cast<size_t>(y) * nWidth + x] = m;
+    float* pOut = out.data() + static_cast<size_t>(y) * nWidth;
+    for (int dy = -r; dy <= r; ++dy) {
+      const int yy = y + dy;
+      if (yy < 0 || yy >= nHeight) continue;
+      const float* p = runs[static_cast<size_t>(aHalf[static_cast<size_t>(std::abs(dy))])].data() +
+                       static_cast<size_t>(yy) * nWidth;
+      for (int x = 0; x < nWidth; ++x) pOut[x] = std::max(pOut[x], p[x]);
     }
   }
   return out;
 }
+
+// lround for the values 0..255 a mix gives, without the library call: the
+// sum is exact in double.
+std::uint32_t RoundToByte(float v) { return static_cast<std::uint32_t>(static_cast<double>(v) + 0.5); }
 
 std::uint32_t Mix(std::uint32_t fill, std::uint32_t outline, float c, float a) {
   // Straight colour: the fill's share of what is opaque.
   const float f = a > 0.0f ? c / a : 0.0f;
   auto channel = [&](int shift) {
     const float v = f * static_cast<float>((fill >> shift) & 0xFF) + (1.0f - f) * static_cast<float>((outline >> shift) & 0xFF);
-    return static_cast<std::uint32_t>(std::lround(v)) << shift;
+    return RoundToByte(v) << shift;
   };
-  const std::uint32_t nAlpha = static_cast<std::uint32_t>(std::lround(a * 255.0f));
+  const std::uint32_t nAlpha = RoundToByte(a * 255.0f);
   return nAlpha == 0 ? 0u : (nAlpha << 24) | channel(16) | channel(8) | channel(0);
 }
 
@@ -227,7 +265,10 @@ bool LyricLineArt::Draw(const LyricPictureLayout& layout, const std::string& str
 }
 
 void LyricLineArt::Compose(int n, Surface& out) const {
-  out.Resize(std::max(1, m_nInkRight), m_normal.m_nHeight, 0);
+  // Every pixel is written below; a surface of the right size is reused
+  // without clearing it.
+  const int nWidth = std::max(1, m_nInkRight);
+  if (out.m_nWidth != nWidth || out.m_nHeight != m_normal.m_nHeight) out.Resize(nWidth, m_normal.m_nHeight, 0);
   const int nStop = std::min(out.m_nWidth, StopX(std::clamp(n, 0, Count())));
   for (int y = 0; y < out.m_nHeight; ++y) {
     const std::uint32_t* pSung = m_sung.Row(y);

@@ -222,7 +222,10 @@ int RunWithDisplay(SessionSpec& setup) {
   if (!LaunchDisplay()) return 1;
   if (g_display.Launched()) {
     std::string strError;
-    if (!g_display.WaitReady(&strError)) {
+    const auto tw = std::chrono::steady_clock::now();
+    const bool bReadyTmp = g_display.WaitReady(&strError);
+    if (std::getenv("PHOTOLOOM_HOST_TIMING")) std::fprintf(stderr, "TMP waited %lld us for Xvfb\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - tw).count());
+    if (!bReadyTmp) {
       std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
       return 1;
     }

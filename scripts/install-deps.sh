@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config clang libclang-rt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # platform: X11 driver, text, pictures
-  libx11-dev libxext-dev libfreetype-dev libpng-dev zlib1g-dev
+  libx11-dev libxext-dev libfreetype-dev libpng-dev zlib1g-dev libdeflate-dev
   # the start-up benchmark watches the first paint through the DAMAGE extension
   libxdamage-dev
   fonts-arphic-uming xfonts-wqy

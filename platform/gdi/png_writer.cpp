@@ -1,15 +1,23 @@
 #include "platform/gdi/png_writer.h"
 
+#include <fcntl.h>
+#include <libdeflate.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
 // libpng reports fatal errors by longjmp; the writer keeps no C++ objects
 // with destructors alive across the calls that may jump.
-bool WriteRows(FILE* pFile, const Surface& surface, std::vector<png_bytep>& rows, bool bAlpha, bool bStored) {
+bool WriteRows(FILE* pFile, const Surface& surface, std::vector<png_bytep>& rows, bool bAlpha) {
   png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (pPng == nullptr) return false;
   png_infop pInfo = png_create_info_struct(pPng);
@@ -22,15 +30,6 @@ bool WriteRows(FILE* pFile, const Surface& surface, std::vector<png_bytep>& rows
     return false;
   }
   png_init_io(pPng, pFile);
-  if (bStored) {
-    // No compression and no row filters; a small window keeps zlib's state
-    // small enough to come from the heap rather than a fresh mapping for
-    // every picture.
-    png_set_compression_level(pPng, 0);
-    png_set_compression_window_bits(pPng, 9);
-    png_set_compression_mem_level(pPng, 2);
-    png_set_filter(pPng, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  }
   png_set_IHDR(pPng, pInfo, static_cast<png_uint_32>(surface.m_nWidth), static_cast<png_uint_32>(surface.m_nHeight),
                8, bAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(pPng, pInfo);
@@ -40,8 +39,103 @@ bool WriteRows(FILE* pFile, const Surface& surface, std::vector<png_bytep>& rows
   return true;
 }
 
+// Big-endian, as PNG and zlib store their numbers.
+std::uint8_t* PutBe32(std::uint8_t* p, std::uint32_t n) {
+  p[0] = static_cast<std::uint8_t>(n >> 24);
+  p[1] = static_cast<std::uint8_t>(n >> 16);
+  p[2] = static_cast<std::uint8_t>(n >> 8);
+  p[3] = static_cast<std::uint8_t>(n);
+  return p + 4;
+}
+
+// A chunk of nData bytes at p: its length and type here, its data written by
+// the caller, then its CRC by EndChunk.
+std::uint8_t* BeginChunk(std::uint8_t* p, const char* pszType, size_t nData) {
+  p = PutBe32(p, static_cast<std::uint32_t>(nData));
+  std::memcpy(p, pszType, 4);
+  return p + 4;
+}
+std::uint8_t* EndChunk(std::uint8_t* pData, size_t nData) {
+  return PutBe32(pData + nData, libdeflate_crc32(0, pData - 4, nData + 4));
+}
+
+// The most a stored deflate block holds.
+constexpr size_t kStoredBlock = 65535;
+
+// An RGBA PNG whose pixel data is a zlib stream of stored blocks of whole
+// rows, made in one buffer and written with one call: libpng and zlib would
+// copy the pixels twice more and check them with slower sums. Rows must fit
+// a block (widths up to 16383).
+bool WriteStoredRgba(const Surface& surface, const char* pszPath) {
+  const size_t nRowBytes = 1 + static_cast<size_t>(surface.m_nWidth) * 4;  // filter byte, pixels
+  const size_t nHeight = static_cast<size_t>(surface.m_nHeight);
+  const size_t nRowsPerBlock = kStoredBlock / nRowBytes;
+  const size_t nBlocks = (nHeight + nRowsPerBlock - 1) / nRowsPerBlock;
+  const size_t nIdat = 2 + nBlocks * 5 + nRowBytes * nHeight + 4;
+  const size_t nFile = 8 + (12 + 13) + (12 + nIdat) + 12;
+  // Every byte is written below: no need to clear the buffer first.
+  std::unique_ptr<std::uint8_t[]> file(new std::uint8_t[nFile]);
+  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::memcpy(file.get(), kSignature, 8);
+
+  std::uint8_t* pData = BeginChunk(file.get() + 8, "IHDR", 13);
+  PutBe32(PutBe32(pData, static_cast<std::uint32_t>(surface.m_nWidth)), static_cast<std::uint32_t>(surface.m_nHeight));
+  pData[8] = 8;  // bits per channel
+  pData[9] = 6;  // RGBA
+  pData[10] = pData[11] = pData[12] = 0;  // deflate, no filters, not interlaced
+  std::uint8_t* p = EndChunk(pData, 13);
+
+  pData = BeginChunk(p, "IDAT", nIdat);
+  p = pData;
+  *p++ = 0x78;  // deflate, 32 KB window ...
+  *p++ = 0x01;  // ... and a check that makes 0x7801 a multiple of 31
+  std::uint32_t nAdler = 1;
+  for (size_t y0 = 0; y0 < nHeight; y0 += nRowsPerBlock) {
+    const size_t nRows = std::min(nRowsPerBlock, nHeight - y0);
+    const size_t nLen = nRows * nRowBytes;
+    *p++ = y0 + nRows == nHeight ? 1 : 0;  // the last block says so
+    *p++ = static_cast<std::uint8_t>(nLen);
+    *p++ = static_cast<std::uint8_t>(nLen >> 8);
+    *p++ = static_cast<std::uint8_t>(~nLen);
+    *p++ = static_cast<std::uint8_t>(~nLen >> 8);
+    std::uint8_t* pBlock = p;
+    for (size_t y = y0; y < y0 + nRows; ++y) {
+      *p++ = 0;  // no filter
+      const std::uint32_t* pIn = surface.Row(static_cast<int>(y));
+      for (int x = 0; x < surface.m_nWidth; ++x) {
+        // 0xAARRGGBB to the bytes R, G, B, A: red and blue swapped, the
+        // word stored little-endian.
+        const std::uint32_t px = pIn[x];
+        std::uint32_t rgba = (px & 0xFF00FF00u) | ((px >> 16) & 0xFFu) | ((px & 0xFFu) << 16);
+        if constexpr (std::endian::native == std::endian::big) rgba = __builtin_bswap32(rgba);
+        std::memcpy(p, &rgba, 4);
+        p += 4;
+      }
+    }
+    nAdler = libdeflate_adler32(nAdler, pBlock, nLen);
+  }
+  p = PutBe32(p, nAdler);
+  p = EndChunk(pData, nIdat);
+
+  EndChunk(BeginChunk(p, "IEND", 0), 0);
+
+  const int fd = open(pszPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  size_t nDone = 0;
+  while (nDone < nFile) {
+    const ssize_t n = write(fd, file.get() + nDone, nFile - nDone);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    nDone += static_cast<size_t>(n);
+  }
+  const bool bClosed = close(fd) == 0;
+  return nDone == nFile && bClosed;
+}
+
 bool WriteSurface(const Surface& surface, const char* pszPath, bool bAlpha, bool bStored) {
   if (surface.IsEmpty() || pszPath == nullptr) return false;
+  if (bAlpha && bStored && 1 + static_cast<size_t>(surface.m_nWidth) * 4 <= kStoredBlock)
+    return WriteStoredRgba(surface, pszPath);
   const int nChannels = bAlpha ? 4 : 3;
   const size_t nRowBytes = static_cast<size_t>(surface.m_nWidth) * nChannels;
   std::vector<png_byte> data(nRowBytes * static_cast<size_t>(surface.m_nHeight));
@@ -60,7 +154,7 @@ bool WriteSurface(const Surface& surface, const char* pszPath, bool bAlpha, bool
   }
   FILE* pFile = std::fopen(pszPath, "wb");
   if (pFile == nullptr) return false;
-  const bool bOk = WriteRows(pFile, surface, rows, bAlpha, bStored);
+  const bool bOk = WriteRows(pFile, surface, rows, bAlpha);
   const bool bClosed = std::fclose(pFile) == 0;
   return bOk && bClosed;
 }

@@ -2,7 +2,8 @@
 // alpha taken from each pixel's top byte (0xAARRGGBB, colour not
 // premultiplied), for pictures that are laid over others. bStored writes
 // the pixels uncompressed (larger files, written several times faster), for
-// many short-lived pictures.
+// many short-lived pictures; a picture wider than 16383 pixels is
+// compressed all the same.
 #pragma once
 
 #include "platform/gdi/surface.h"

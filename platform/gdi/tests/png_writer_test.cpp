@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -60,6 +63,60 @@ TEST(PngWriter, WritesTheTopByteAsAlpha) {
     EXPECT_EQ(rgba, expected) << bStored;
     std::remove(strPath.c_str());
   }
+}
+
+std::uint32_t Be32(const std::vector<unsigned char>& b, size_t at) {
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+// A stored picture larger than one stored block (65535 bytes): every chunk's
+// CRC and the zlib stream (with its Adler-32) checked by zlib itself, and
+// the pixels read back as the compressed writer's are.
+TEST(PngWriter, StoredPicturesSpanningSeveralBlocksAreValid) {
+  Surface s(150, 120, 0);
+  for (int y = 0; y < s.m_nHeight; ++y)
+    for (int x = 0; x < s.m_nWidth; ++x)
+      s.Set(x, y, (static_cast<std::uint32_t>(x * 7 + y) & 0xFF) << 24 | static_cast<std::uint32_t>(x * y * 2654435761u) >> 8);
+  const std::string strStored = ::testing::TempDir() + "gdi_png_writer_stored.png";
+  const std::string strPacked = ::testing::TempDir() + "gdi_png_writer_packed.png";
+  ASSERT_TRUE(WritePngWithAlpha(s, strStored.c_str(), true));
+  ASSERT_TRUE(WritePngWithAlpha(s, strPacked.c_str(), false));
+
+  std::ifstream in(strStored, std::ios::binary);
+  const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(file.size(), 8u);
+  std::vector<unsigned char> idat;
+  std::vector<std::string> types;
+  for (size_t at = 8; at + 12 <= file.size();) {
+    const size_t n = Be32(file, at);
+    ASSERT_LE(at + 12 + n, file.size());
+    types.emplace_back(reinterpret_cast<const char*>(&file[at + 4]), 4);
+    EXPECT_EQ(Be32(file, at + 8 + n), crc32(0, &file[at + 4], static_cast<uInt>(n + 4))) << types.back();
+    if (types.back() == "IDAT") idat.insert(idat.end(), file.begin() + static_cast<long>(at + 8), file.begin() + static_cast<long>(at + 8 + n));
+    at += 12 + n;
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+  std::vector<unsigned char> raw(static_cast<size_t>(s.m_nHeight) * (1 + 4 * s.m_nWidth));
+  uLongf nRaw = raw.size();
+  ASSERT_EQ(uncompress(raw.data(), &nRaw, idat.data(), idat.size()), Z_OK);
+  EXPECT_EQ(nRaw, raw.size());
+  EXPECT_GT(raw.size(), 65535u);
+
+  std::vector<std::vector<png_byte>> pixels;
+  for (const std::string& path : {strStored, strPacked}) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    image.format = PNG_FORMAT_RGBA;
+    pixels.emplace_back(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.back().data(), 0, nullptr));
+    std::remove(path.c_str());
+  }
+  EXPECT_EQ(pixels[0], pixels[1]);
+  const size_t i = 4 * (37 * 150 + 101);
+  const std::uint32_t px = s.At(101, 37);
+  EXPECT_EQ(pixels[0][i], (px >> 16) & 0xFF);
+  EXPECT_EQ(pixels[0][i + 3], px >> 24);
 }
 
 }  // namespace
