@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 #include "host/child_process.h"
 #include "host/host_windows.h"
@@ -72,6 +74,7 @@ class Session {
   bool m_bRefused = false;
   std::string m_strBoxCaption;
   int m_nSeenInterrupts = 0;
+  std::thread m_scratchRemover;
 };
 
 Session* Session::s_pCurrent = nullptr;
@@ -153,6 +156,12 @@ int Session::Run() {
     LogNote(note);
     // Reelwright ends right after its finish note: look more often.
     if (!note.bExportWindow) SetTimer(m_windows.MainWindow(), 1, kEndTickMs, &Session::Tick);
+    if (m_windows.Finished() && !m_spec.strScratchUntilFinish.empty() && !m_scratchRemover.joinable()) {
+      m_scratchRemover = std::thread([strFolder = m_spec.strScratchUntilFinish] {
+        std::error_code error;
+        std::filesystem::remove_all(strFolder, error);
+      });
+    }
   };
   m_windows.onCloseRequested = [this] {
     m_bUserStop = true;
@@ -182,6 +191,7 @@ int Session::Run() {
   KillTimer(m_windows.MainWindow(), 1);
   s_pCurrent = nullptr;
   m_child.Wait();
+  if (m_scratchRemover.joinable()) m_scratchRemover.join();
   const long long nEndedMs = ElapsedMs();
   // Notes that were already on their way.
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);

@@ -22,6 +22,10 @@ struct SessionSpec {
   bool bShowWindow = true;            // show "视频导出"
   std::string strNoteLog;             // when set, every note received is logged there
   bool bPrivateDisplay = false;       // nobody sees the screen: a message box is answered here
+  // A scratch folder Reelwright reads only while it exports (the lyric
+  // pictures): removed as soon as the finish note came, while Reelwright
+  // ends.
+  std::string strScratchUntilFinish;
 };
 
 // What happened, for the verdict.

@@ -290,6 +290,7 @@ int RunExport(const Options& o, SessionSpec& setup) {
   std::fflush(stdout);
   setup.args = {"all"};
   setup.env.push_back("PLATFORM_DRIVE_C=" + strDrive);
+  if (bTemporary) setup.strScratchUntilFinish = strDrive + "/pictures";
   setup.strOutput = manifest.strOutput;
   setup.finish = FinishNote::kAllMode;
   const int nCode = RunWithDisplay(setup);

@@ -1,6 +1,7 @@
 // A private X server for a run without a display: Xvfb on a display number
 // it picks itself, named in DISPLAY for the host and the programs it starts,
-// ended when the run ends.
+// ended when the run ends. Nobody sees or types on it, so it gets a keymap
+// of a few keys: compiling the full one took half of the server's start.
 #pragma once
 
 #include <string>
@@ -32,7 +33,10 @@ class PrivateDisplay {
   const std::string& Name() const { return m_strDisplay; }
 
  private:
+  void RemoveKeymap();
+
   ChildProcess m_server;
+  std::string m_strKeymapDir;  // the keymap's files, until the server has read them
   std::string m_strDisplay;
   int m_nReadFd = -1;  // where Xvfb writes its display number
 };
