@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -53,6 +54,11 @@ void BM_WholeJobFolder(benchmark::State& state) {
                           "lyrics": {"file": "song.lrc"}})",
                       dir, m, &error);
   for (auto _ : state) {
+    // Into an empty folder each time, as the host writes it: overwriting
+    // would add the cost of truncating the old pictures.
+    state.PauseTiming();
+    std::filesystem::remove_all(dir + "/pictures");
+    state.ResumeTiming();
     host::JobFolderReport report;
     if (!host::WriteJobFolder(m, dir, report, &error)) state.SkipWithError(error.c_str());
     state.counters["pictures"] = report.nPictures;

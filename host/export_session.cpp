@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "host/child_process.h"
+#include "host/display_hold.h"
 #include "host/host_windows.h"
 #include "host/terminal_progress.h"
 #include "host/text_encoding.h"
@@ -170,11 +171,34 @@ int Session::Run() {
   std::vector<std::string> argv{m_spec.strReelwright};
   argv.insert(argv.end(), m_spec.args.begin(), m_spec.args.end());
   std::string strError;
+  // On the private display Reelwright starts while the job is finished: the
+  // hold keeps it from connecting, and so from its job, until then. Nothing
+  // else of the host may wait for the server meanwhile.
+  DisplayHold hold;
+  if (m_spec.finishJob && !(m_spec.bPrivateDisplay && hold.Hold())) {
+    if (!m_spec.finishJob(&strError)) {
+      std::fprintf(m_pErr, "photoloom-host: %s\n", strError.c_str());
+      return 1;
+    }
+  }
   m_tStart = std::chrono::steady_clock::now();
   const auto tBeforeStart = std::chrono::steady_clock::now();
   if (!m_child.Start(argv, m_spec.env, &strError)) {
     std::fprintf(m_pErr, "%s\n", strError.c_str());
     return 1;
+  }
+  if (hold.Held()) {
+    const bool bJob = m_spec.finishJob(&strError);
+    if (!bJob) {
+      // Reelwright is still waiting to connect: it has read nothing.
+      m_child.Signal(SIGKILL);
+      m_child.Wait();
+    }
+    hold.Release();
+    if (!bJob) {
+      std::fprintf(m_pErr, "photoloom-host: %s\n", strError.c_str());
+      return 1;
+    }
   }
   m_strBoxCaption = m_spec.strReelwright.substr(m_spec.strReelwright.rfind('/') + 1);
   m_strBoxCaption = m_strBoxCaption.substr(0, m_strBoxCaption.find('.'));

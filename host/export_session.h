@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct SessionSpec {
   // pictures): removed as soon as the finish note came, while Reelwright
   // ends.
   std::string strScratchUntilFinish;
+  // What must be done before Reelwright reads its job (the rest of the job
+  // folder), when not done yet: false with its one-line reason when it
+  // fails. On a private display it runs while Reelwright starts, under a
+  // hold of the display; on another one before Reelwright starts.
+  std::function<bool(std::string*)> finishJob;
 };
 
 // What happened, for the verdict.

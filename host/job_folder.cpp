@@ -107,53 +107,73 @@ bool ReadUserLyricFile(const std::string& strPath, LyricSong& song, std::string*
   return true;
 }
 
-bool WriteJobFolder(const Manifest& m, const std::string& strDriveC, JobFolderReport& report, std::string* pError) {
-  const std::string strJobDir = strDriveC + "/winpldll/";
-  const std::string strPictureDir = strDriveC + "/pictures/PLOutBuffer/";
-  if (!MakeFolder(strJobDir, pError)) return false;
-  if (m.lyrics) {
-    LyricSong song;
-    if (!ReadUserLyricFile(m.lyrics->strFile, song, pError, &report.lyricEncoding)) return false;
-    std::vector<std::string> warnings;
-    const std::string strLyricFile = FormatLyricFile(song, &warnings);
-    for (const std::string& w : warnings) report.warnings.push_back(m.lyrics->strFile + ": " + w);
-    if (!MakeFolder(strDriveC + "/pictures", pError) || !MakeFolder(strPictureDir, pError)) return false;
-    const LyricPictureLayout layout = LyricLayoutForFormat(FormatCode(m.format));
-    // The GDI draws each line on this thread while workers compose and
-    // write the pictures of the lines drawn so far.
-    std::vector<LyricLineArt> arts;
-    arts.reserve(song.lines.size());  // the writer holds pointers into it
-    const int nThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    PictureWriter writer(strPictureDir, nThreads);
-    int nNext = 0;
-    for (const LyricLine& line : song.lines) {
-      const int nCount = LinePictureCount(line);
-      if (nCount == 0) continue;
-      arts.emplace_back();
-      if (!arts.back().Draw(layout, Utf8ToGbk(line.text))) {
-        writer.Finish();
-        if (pError != nullptr) *pError = "cannot draw the lyric line \"" + line.text + "\"";
-        return false;
-      }
-      if (arts.back().Count() != nCount) {
-        writer.Finish();
-        if (pError != nullptr) *pError = "the lyric line \"" + line.text + "\" did not draw one picture per character";
-        return false;
-      }
-      writer.Add(&arts.back());
-      nNext += nCount;
-    }
-    if (!writer.Finish()) {
-      if (pError != nullptr) *pError = "cannot write the lyric pictures into \"" + strPictureDir + "\"";
+JobFolderWriter::~JobFolderWriter() { Stop(); }
+
+void JobFolderWriter::Stop() {
+  if (m_pWriter != nullptr) m_pWriter->Finish();
+  m_pWriter.reset();
+}
+
+bool JobFolderWriter::Begin(const Manifest& m, const std::string& strDriveC, std::string* pError) {
+  m_pManifest = &m;
+  m_strJobDir = strDriveC + "/winpldll/";
+  m_strPictureDir = strDriveC + "/pictures/PLOutBuffer/";
+  if (!MakeFolder(m_strJobDir, pError)) return false;
+  if (!m.lyrics) return true;
+  LyricSong song;
+  if (!ReadUserLyricFile(m.lyrics->strFile, song, pError, &m_report.lyricEncoding)) return false;
+  std::vector<std::string> warnings;
+  m_strLyricFile = FormatLyricFile(song, &warnings);
+  m_strPictureEnds = FormatPictureEnds(song);
+  for (const std::string& w : warnings) m_report.warnings.push_back(m.lyrics->strFile + ": " + w);
+  if (!MakeFolder(strDriveC + "/pictures", pError) || !MakeFolder(m_strPictureDir, pError)) return false;
+  const LyricPictureLayout layout = LyricLayoutForFormat(FormatCode(m.format));
+  // The GDI draws each line on this thread while workers compose and
+  // write the pictures of the lines drawn so far.
+  m_arts.reserve(song.lines.size());
+  const int nThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  m_pWriter = std::make_unique<PictureWriter>(m_strPictureDir, nThreads);
+  for (const LyricLine& line : song.lines) {
+    const int nCount = LinePictureCount(line);
+    if (nCount == 0) continue;
+    m_arts.emplace_back();
+    if (!m_arts.back().Draw(layout, Utf8ToGbk(line.text))) {
+      if (pError != nullptr) *pError = "cannot draw the lyric line \"" + line.text + "\"";
       return false;
     }
-    report.nPictures = nNext;
-    if (!WriteFile(strJobDir + "lrc.lrc", strLyricFile, pError) ||
-        !WriteFile(strJobDir + "finallrcpass.ini", FormatPictureEnds(song), pError))
+    if (m_arts.back().Count() != nCount) {
+      if (pError != nullptr) *pError = "the lyric line \"" + line.text + "\" did not draw one picture per character";
+      return false;
+    }
+    m_pWriter->Add(&m_arts.back());
+    m_report.nPictures += nCount;
+  }
+  return true;
+}
+
+bool JobFolderWriter::Finish(std::string* pError) {
+  if (m_pManifest == nullptr) return false;
+  const Manifest& m = *m_pManifest;
+  if (m.lyrics) {
+    const bool bPictures = m_pWriter == nullptr || m_pWriter->Finish();
+    m_pWriter.reset();
+    if (!bPictures) {
+      if (pError != nullptr) *pError = "cannot write the lyric pictures into \"" + m_strPictureDir + "\"";
+      return false;
+    }
+    if (!WriteFile(m_strJobDir + "lrc.lrc", m_strLyricFile, pError) ||
+        !WriteFile(m_strJobDir + "finallrcpass.ini", m_strPictureEnds, pError))
       return false;
   }
   // The job file last: it is what Reelwright opens first.
-  return WriteFile(strJobDir + "finalvcdpass.ini", FormatJobFile(m), pError);
+  return WriteFile(m_strJobDir + "finalvcdpass.ini", FormatJobFile(m), pError);
+}
+
+bool WriteJobFolder(const Manifest& m, const std::string& strDriveC, JobFolderReport& report, std::string* pError) {
+  JobFolderWriter writer;
+  const bool bOk = writer.Begin(m, strDriveC, pError) && writer.Finish(pError);
+  report = writer.Report();
+  return bOk;
 }
 
 }  // namespace host

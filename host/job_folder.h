@@ -5,9 +5,11 @@
 // "C:\pictures\PLOutBuffer\". All GBK text with CR LF line ends.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/lyric_picture.h"
 #include "host/lyric_song.h"
 #include "host/manifest.h"
 #include "host/text_encoding.h"
@@ -38,8 +40,42 @@ struct JobFolderReport {
   std::vector<std::string> warnings;  // lyric characters GBK lacks, by line
 };
 
-// Writes everything into strDriveC (the Unix folder of drive C, which must
-// exist). False with *pError when a file cannot be written.
+// Writes the job folder in two steps, so that other work (starting the
+// X server, or Reelwright on a display that waits for the host) can go on
+// while the lyric pictures are written: Begin reads the lyrics, draws the
+// lines and hands their pictures to worker threads; Finish waits for the
+// pictures and writes the job's text files, the job file last. The manifest
+// must live until Finish.
+class JobFolderWriter {
+ public:
+  JobFolderWriter() = default;
+  ~JobFolderWriter();
+  JobFolderWriter(const JobFolderWriter&) = delete;
+  JobFolderWriter& operator=(const JobFolderWriter&) = delete;
+
+  // strDriveC: the Unix folder of drive C, which must exist. False with
+  // *pError when the lyrics cannot be read or a line cannot be drawn.
+  bool Begin(const Manifest& manifest, const std::string& strDriveC, std::string* pError);
+  // What Begin found: the encoding, the warnings, the pictures' count.
+  const JobFolderReport& Report() const { return m_report; }
+  // False with *pError when a file cannot be written.
+  bool Finish(std::string* pError);
+  // For a job given up: waits until no picture is being written any more,
+  // so that the folder can be removed.
+  void Stop();
+
+ private:
+  const Manifest* m_pManifest = nullptr;
+  std::string m_strJobDir;
+  std::string m_strPictureDir;
+  std::string m_strLyricFile;
+  std::string m_strPictureEnds;
+  JobFolderReport m_report;
+  std::vector<LyricLineArt> m_arts;  // the writer holds pointers into it
+  std::unique_ptr<PictureWriter> m_pWriter;
+};
+
+// Both steps at once.
 bool WriteJobFolder(const Manifest& manifest, const std::string& strDriveC, JobFolderReport& report,
                     std::string* pError);
 

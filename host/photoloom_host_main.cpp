@@ -222,10 +222,7 @@ int RunWithDisplay(SessionSpec& setup) {
   if (!LaunchDisplay()) return 1;
   if (g_display.Launched()) {
     std::string strError;
-    const auto tw = std::chrono::steady_clock::now();
-    const bool bReadyTmp = g_display.WaitReady(&strError);
-    if (std::getenv("PHOTOLOOM_HOST_TIMING")) std::fprintf(stderr, "TMP waited %lld us for Xvfb\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - tw).count());
-    if (!bReadyTmp) {
+    if (!g_display.WaitReady(&strError)) {
       std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
       return 1;
     }
@@ -266,17 +263,30 @@ int RunExport(const Options& o, SessionSpec& setup) {
     return 1;
   }
   const auto t0 = std::chrono::steady_clock::now();
-  JobFolderReport report;
-  if (!WriteJobFolder(manifest, strDrive, report, &strError)) {
+  JobFolderWriter job;
+  auto FinishJob = [&job, t0](std::string* pError) {
+    if (!job.Finish(pError)) return false;
+    if (std::getenv("PHOTOLOOM_HOST_TIMING") != nullptr)
+      std::printf("job folder written in %lld ms\n",
+                  static_cast<long long>(
+                      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+                          .count()));
+    return true;
+  };
+  // On the private display the pictures are finished while Reelwright
+  // starts (the session holds the display meanwhile); otherwise here.
+  const bool bFinishLater = !setup.strReelwright.empty() && g_display.Launched();
+  if (!job.Begin(manifest, strDrive, &strError) || (!bFinishLater && !FinishJob(&strError))) {
     std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
+    job.Stop();
     if (bTemporary) RemoveTree(strDrive);
     return kUsageError;
   }
-  const long long nJobMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  const JobFolderReport& report = job.Report();
   for (const std::string& w : report.warnings) std::fprintf(stderr, "photoloom-host: %s\n", w.c_str());
   if (InterruptRequested()) {
     std::fprintf(stderr, "export interrupted before it started\n");
+    job.Stop();
     if (bTemporary) RemoveTree(strDrive);
     return 130;
   }
@@ -286,14 +296,15 @@ int RunExport(const Options& o, SessionSpec& setup) {
                 std::to_string(report.nPictures) + " lyric pictures";
   std::printf("exporting %s (%s, %.1f s%s)\n", manifest.strOutput.c_str(), FormatName(manifest.format),
               manifest.Length(), strLyrics.c_str());
-  if (std::getenv("PHOTOLOOM_HOST_TIMING") != nullptr) std::printf("job folder written in %lld ms\n", nJobMs);
   std::fflush(stdout);
+  if (bFinishLater) setup.finishJob = FinishJob;
   setup.args = {"all"};
   setup.env.push_back("PLATFORM_DRIVE_C=" + strDrive);
   if (bTemporary) setup.strScratchUntilFinish = strDrive + "/pictures";
   setup.strOutput = manifest.strOutput;
   setup.finish = FinishNote::kAllMode;
   const int nCode = RunWithDisplay(setup);
+  job.Stop();
   if (bTemporary) RemoveTree(strDrive);
   return nCode;
 }

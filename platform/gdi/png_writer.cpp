@@ -59,6 +59,30 @@ std::uint8_t* EndChunk(std::uint8_t* pData, size_t nData) {
   return PutBe32(pData + nData, libdeflate_crc32(0, pData - 4, nData + 4));
 }
 
+// 0xAARRGGBB pixels to the bytes R, G, B, A: red and blue swapped, each
+// word stored little-endian. Four pixels at a time in a vector register.
+void RowToRgba(const std::uint32_t* pIn, std::uint8_t* pOut, int nWidth) {
+  using Quad = std::uint32_t __attribute__((vector_size(16)));
+  auto Swap = [](auto px) { return (px & 0xFF00FF00u) | ((px >> 16) & 0xFFu) | ((px & 0xFFu) << 16); };
+  int x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; x + 4 <= nWidth; x += 4) {
+      Quad q;
+      std::memcpy(&q, pIn + x, sizeof q);
+      q = Swap(q);
+      std::memcpy(pOut + 4 * static_cast<size_t>(x), &q, sizeof q);
+    }
+  }
+  for (; x < nWidth; ++x) {
+    const std::uint32_t rgba = Swap(pIn[x]);
+    std::uint8_t* p = pOut + 4 * static_cast<size_t>(x);
+    p[0] = static_cast<std::uint8_t>(rgba);
+    p[1] = static_cast<std::uint8_t>(rgba >> 8);
+    p[2] = static_cast<std::uint8_t>(rgba >> 16);
+    p[3] = static_cast<std::uint8_t>(rgba >> 24);
+  }
+}
+
 // The most a stored deflate block holds.
 constexpr size_t kStoredBlock = 65535;
 
@@ -101,16 +125,8 @@ bool WriteStoredRgba(const Surface& surface, const char* pszPath) {
     std::uint8_t* pBlock = p;
     for (size_t y = y0; y < y0 + nRows; ++y) {
       *p++ = 0;  // no filter
-      const std::uint32_t* pIn = surface.Row(static_cast<int>(y));
-      for (int x = 0; x < surface.m_nWidth; ++x) {
-        // 0xAARRGGBB to the bytes R, G, B, A: red and blue swapped, the
-        // word stored little-endian.
-        const std::uint32_t px = pIn[x];
-        std::uint32_t rgba = (px & 0xFF00FF00u) | ((px >> 16) & 0xFFu) | ((px & 0xFFu) << 16);
-        if constexpr (std::endian::native == std::endian::big) rgba = __builtin_bswap32(rgba);
-        std::memcpy(p, &rgba, 4);
-        p += 4;
-      }
+      RowToRgba(surface.Row(static_cast<int>(y)), p, surface.m_nWidth);
+      p += 4 * static_cast<size_t>(surface.m_nWidth);
     }
     nAdler = libdeflate_adler32(nAdler, pBlock, nLen);
   }
