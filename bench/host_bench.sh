@@ -2,11 +2,14 @@
 # Speed of the stand-in host.
 #
 # 1. A 60 s VCD project with a 60-line Chinese song, exported through
-#    photoloom-host and Reelwright, three times (HOST_BENCH_RUNS); the same
+#    photoloom-host and Reelwright, seven times (HOST_BENCH_RUNS); the same
 #    project (the same media and the same lyric pictures on the same
-#    frames) rendered as often by videoedit_render. Target: the host's
-#    median at most 1.1 times videoedit_render's. Wall and CPU times; the
-#    two files must be identical.
+#    frames) rendered as often by videoedit_render, each right after a host
+#    run. Target: the host at most 1.1 times as long as videoedit_render,
+#    judged by the median of the runs' own ratios: on a machine shared with
+#    others the speed drifts between runs, and the two halves of a pair
+#    share the same moment. Also the ratio of the medians, wall and CPU
+#    times; the two files must be identical.
 # 2. The job folder and the lyric pictures of that song, written by the host
 #    (its own measurement, PHOTOLOOM_HOST_TIMING). Target: at most 300 ms.
 #
@@ -102,8 +105,9 @@ render_times=()
 reel_times=()
 host_cpu=()
 render_cpu=()
+reel_cpu=()
 job_ms=()
-runs=${HOST_BENCH_RUNS:-3}
+runs=${HOST_BENCH_RUNS:-7}
 for run in $(seq "$runs"); do
   t=$(PHOTOLOOM_HOST_TIMING=1 measure "$build/host/photoloom-host" export "$work/project.json" \
     --reelwright "$build/reelwright/reelwright" --output "$work/host.mpg")
@@ -114,8 +118,10 @@ for run in $(seq "$runs"); do
   render_cpu+=("$(cat "$work/cpu.txt")")
   # Reelwright alone on the kept job, for where the time goes.
   reel_times+=("$(PLATFORM_DRIVE_C="$work/job" measure "$build/reelwright/reelwright" all)")
+  reel_cpu+=("$(cat "$work/cpu.txt")")
   echo "run $run: host ${host_times[-1]} s (CPU ${host_cpu[-1]} s; job folder ${job_ms[-1]} ms)," \
-    "videoedit_render ${render_times[-1]} s (CPU ${render_cpu[-1]} s), Reelwright alone ${reel_times[-1]} s"
+    "videoedit_render ${render_times[-1]} s (CPU ${render_cpu[-1]} s), Reelwright alone ${reel_times[-1]} s" \
+    "(CPU ${reel_cpu[-1]} s)"
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -124,12 +130,18 @@ rt=$(printf '%s\n' "${render_times[@]}" | median)
 jm=$(printf '%s\n' "${job_ms[@]}" | median)
 wt=$(printf '%s\n' "${reel_times[@]}" | median)
 ratio=$(awk -v h="$ht" -v r="$rt" 'BEGIN { printf "%.3f", h / r }')
+pair_ratio=$(for i in "${!host_times[@]}"; do
+  awk -v h="${host_times[$i]}" -v r="${render_times[$i]}" 'BEGIN { printf "%.4f\n", h / r }'
+done | median)
+pair_ratio=$(awk -v r="$pair_ratio" 'BEGIN { printf "%.3f", r }')
 hc=$(printf '%s\n' "${host_cpu[@]}" | median)
 rc=$(printf '%s\n' "${render_cpu[@]}" | median)
-echo "host export: median $ht s; videoedit_render: median $rt s; ratio $ratio (target <= 1.1)"
+echo "host export: median $ht s; videoedit_render: median $rt s; ratio of the medians $ratio"
+echo "host export against videoedit_render run by run: median ratio $pair_ratio (target <= 1.1)"
 echo "CPU time: host (with Reelwright and Xvfb) median $hc s; videoedit_render median $rc s;" \
   "ratio $(awk -v h="$hc" -v r="$rc" 'BEGIN { printf "%.3f", h / r }')"
-echo "Reelwright alone on the same job: median $wt s (ratio $(awk -v w="$wt" -v r="$rt" 'BEGIN { printf "%.3f", w / r }'))"
+echo "Reelwright alone on the same job: median $wt s (ratio $(awk -v w="$wt" -v r="$rt" 'BEGIN { printf "%.3f", w / r }'))," \
+  "CPU median $(printf '%s\n' "${reel_cpu[@]}" | median) s"
 echo "job folder and lyric pictures: median $jm ms (target <= 300)"
 cmp -s "$work/host.mpg" "$work/render.mpg" && echo "the two files are identical" || echo "the two files differ"
-awk -v r="$ratio" -v j="$jm" 'BEGIN { exit !(r <= 1.1 && j <= 300) }' && echo "PASS" || echo "FAIL"
+awk -v r="$pair_ratio" -v j="$jm" 'BEGIN { exit !(r <= 1.1 && j <= 300) }' && echo "PASS" || echo "FAIL"
