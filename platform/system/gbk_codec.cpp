@@ -17,26 +17,70 @@ struct Tables {
   std::vector<std::pair<std::uint32_t, std::uint16_t>> m_aEncode;
 };
 
+// A UCS-4LE character.
+std::uint32_t CodePointAt(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void Record(Tables& t, std::uint16_t nCode, std::uint32_t cp) {
+  t.m_aDecode[nCode] = cp;
+  t.m_aEncode.emplace_back(cp, nCode);
+}
+
+// One code at a time: the code must give exactly one character.
+void BuildCode(iconv_t cd, std::uint16_t nCode, Tables& t) {
+  char in[2] = {static_cast<char>(nCode >> 8), static_cast<char>(nCode & 0xFF)};
+  unsigned char out[8] = {};
+  char* pIn = in;
+  size_t nIn = 2;
+  char* pOut = reinterpret_cast<char*>(out);
+  size_t nOut = sizeof(out);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &pIn, &nIn, &pOut, &nOut) == static_cast<size_t>(-1) || nOut != 4) return;
+  Record(t, nCode, CodePointAt(out));
+}
+
+// The codes of one lead byte in as few iconv calls as the unassigned codes
+// among them allow (one call per code took milliseconds at start-up): a call
+// stops at a code GBK does not assign, which is skipped. Should a call not
+// give one character per code, the row is done code by code.
+void BuildRow(iconv_t cd, unsigned nLead, Tables& t) {
+  std::array<std::uint16_t, 190> aCodes{};
+  std::array<char, 2 * 190> in{};
+  size_t n = 0;
+  for (unsigned nTrail = 0x40; nTrail <= 0xFE; ++nTrail) {
+    if (nTrail == 0x7F) continue;
+    aCodes[n] = static_cast<std::uint16_t>((nLead << 8) | nTrail);
+    in[2 * n] = static_cast<char>(nLead);
+    in[2 * n + 1] = static_cast<char>(nTrail);
+    ++n;
+  }
+  std::array<unsigned char, 4 * 190> out{};
+  for (size_t i = 0; i < n;) {
+    char* pStart = in.data() + 2 * i;
+    char* pIn = pStart;
+    size_t nIn = 2 * (n - i);
+    char* pOut = reinterpret_cast<char*>(out.data());
+    size_t nOut = sizeof(out);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const bool bStopped = iconv(cd, &pIn, &nIn, &pOut, &nOut) == static_cast<size_t>(-1);
+    const size_t nConsumed = static_cast<size_t>(pIn - pStart);
+    const size_t nMade = (sizeof(out) - nOut) / 4;
+    if (nConsumed != 2 * nMade || (sizeof(out) - nOut) % 4 != 0) {
+      for (; i < n; ++i) BuildCode(cd, aCodes[i], t);
+      return;
+    }
+    for (size_t k = 0; k < nMade; ++k) Record(t, aCodes[i + k], CodePointAt(out.data() + 4 * k));
+    i += nMade;
+    if (bStopped) ++i;  // the code that stopped the call gives nothing
+  }
+}
+
 void Build(Tables& t) {
   iconv_t cd = iconv_open("UCS-4LE", "GBK");
   if (cd != reinterpret_cast<iconv_t>(-1)) {
-    for (unsigned nLead = 0x81; nLead <= 0xFE; ++nLead) {
-      for (unsigned nTrail = 0x40; nTrail <= 0xFE; ++nTrail) {
-        if (nTrail == 0x7F) continue;
-        char in[2] = {static_cast<char>(nLead), static_cast<char>(nTrail)};
-        unsigned char out[8] = {};
-        char* pIn = in;
-        size_t nIn = 2;
-        char* pOut = reinterpret_cast<char*>(out);
-        size_t nOut = sizeof(out);
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &pIn, &nIn, &pOut, &nOut) == static_cast<size_t>(-1) || nOut != 4) continue;
-        const std::uint32_t cp = static_cast<std::uint32_t>(out[0]) | (static_cast<std::uint32_t>(out[1]) << 8) |
-                                 (static_cast<std::uint32_t>(out[2]) << 16) | (static_cast<std::uint32_t>(out[3]) << 24);
-        t.m_aDecode[(nLead << 8) | nTrail] = cp;
-        t.m_aEncode.emplace_back(cp, static_cast<std::uint16_t>((nLead << 8) | nTrail));
-      }
-    }
+    for (unsigned nLead = 0x81; nLead <= 0xFE; ++nLead) BuildRow(cd, nLead, t);
     iconv_close(cd);
   }
   t.m_aEncode.emplace_back(0x20AC, 0x80);
