@@ -1,5 +1,8 @@
 #include "host/lyric_picture.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +14,8 @@
 namespace host {
 
 namespace {
+
+constexpr int kWriterNice = 10;
 
 // "宋体" in GBK: the face every program asks for.
 constexpr char kSongFace[] = "\xCB\xCE\xCC\xE5";
@@ -306,6 +311,10 @@ bool PictureWriter::Finish() {
 }
 
 void PictureWriter::Work() {
+  // The pictures are needed only when Reelwright reads its job; until then
+  // the X server's start and Reelwright's own are what the export waits
+  // for, and they go first. (Linux gives each thread its own nice value.)
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWriterNice);
   Surface picture;
   for (;;) {
     Job job{};
