@@ -108,14 +108,20 @@ render_cpu=()
 reel_cpu=()
 job_ms=()
 runs=${HOST_BENCH_RUNS:-7}
-for run in $(seq "$runs"); do
-  t=$(PHOTOLOOM_HOST_TIMING=1 measure "$build/host/photoloom-host" export "$work/project.json" \
-    --reelwright "$build/reelwright/reelwright" --output "$work/host.mpg")
-  host_times+=("$t")
+run_host() {
+  host_times+=("$(PHOTOLOOM_HOST_TIMING=1 measure "$build/host/photoloom-host" export "$work/project.json" \
+    --reelwright "$build/reelwright/reelwright" --output "$work/host.mpg")")
   host_cpu+=("$(cat "$work/cpu.txt")")
   job_ms+=("$(sed -n 's/^job folder written in \([0-9]*\) ms$/\1/p' "$work/out.txt")")
+}
+run_render() {
   render_times+=("$(measure "$build/videoedit/videoedit_render" -q -o "$work/render.mpg" "${items[@]}")")
   render_cpu+=("$(cat "$work/cpu.txt")")
+}
+for run in $(seq "$runs"); do
+  # Each goes first every other run, so that a machine speeding up or
+  # slowing down favours neither.
+  if ((run % 2)); then run_host; run_render; else run_render; run_host; fi
   # Reelwright alone on the kept job, for where the time goes.
   reel_times+=("$(PLATFORM_DRIVE_C="$work/job" measure "$build/reelwright/reelwright" all)")
   reel_cpu+=("$(cat "$work/cpu.txt")")
