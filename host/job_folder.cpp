@@ -127,26 +127,36 @@ bool JobFolderWriter::Begin(const Manifest& m, const std::string& strDriveC, std
   m_strPictureEnds = FormatPictureEnds(song);
   for (const std::string& w : warnings) m_report.warnings.push_back(m.lyrics->strFile + ": " + w);
   if (!MakeFolder(strDriveC + "/pictures", pError) || !MakeFolder(m_strPictureDir, pError)) return false;
-  const LyricPictureLayout layout = LyricLayoutForFormat(FormatCode(m.format));
-  // The GDI draws each line on this thread while workers compose and
-  // write the pictures of the lines drawn so far.
-  m_arts.reserve(song.lines.size());
-  const int nThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-  m_pWriter = std::make_unique<PictureWriter>(m_strPictureDir, nThreads);
+  m_layout = LyricLayoutForFormat(FormatCode(m.format));
   for (const LyricLine& line : song.lines) {
     const int nCount = LinePictureCount(line);
     if (nCount == 0) continue;
+    m_aLines.push_back({line.text, nCount});
+    m_report.nPictures += nCount;
+  }
+  m_arts.reserve(m_aLines.size());
+  const int nThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  m_pWriter = std::make_unique<PictureWriter>(m_strPictureDir, nThreads);
+  return true;
+}
+
+bool JobFolderWriter::DrawLines(const std::function<bool()>& stopEarly, std::string* pError) {
+  // The GDI draws each line on this thread while the writer threads
+  // compose and write the pictures of the lines drawn so far.
+  while (m_arts.size() < m_aLines.size()) {
+    if (stopEarly && stopEarly()) return true;
+    const PendingLine& line = m_aLines[m_arts.size()];
     m_arts.emplace_back();
-    if (!m_arts.back().Draw(layout, Utf8ToGbk(line.text))) {
-      if (pError != nullptr) *pError = "cannot draw the lyric line \"" + line.text + "\"";
+    if (!m_arts.back().Draw(m_layout, Utf8ToGbk(line.strText))) {
+      if (pError != nullptr) *pError = "cannot draw the lyric line \"" + line.strText + "\"";
       return false;
     }
-    if (m_arts.back().Count() != nCount) {
-      if (pError != nullptr) *pError = "the lyric line \"" + line.text + "\" did not draw one picture per character";
+    if (m_arts.back().Count() != line.nPictures) {
+      if (pError != nullptr)
+        *pError = "the lyric line \"" + line.strText + "\" did not draw one picture per character";
       return false;
     }
     m_pWriter->Add(&m_arts.back());
-    m_report.nPictures += nCount;
   }
   return true;
 }
@@ -155,6 +165,7 @@ bool JobFolderWriter::Finish(std::string* pError) {
   if (m_pManifest == nullptr) return false;
   const Manifest& m = *m_pManifest;
   if (m.lyrics) {
+    if (!DrawLines(nullptr, pError)) return false;
     const bool bPictures = m_pWriter == nullptr || m_pWriter->Finish();
     m_pWriter.reset();
     if (!bPictures) {

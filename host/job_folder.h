@@ -5,6 +5,7 @@
 // "C:\pictures\PLOutBuffer\". All GBK text with CR LF line ends.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,12 +41,13 @@ struct JobFolderReport {
   std::vector<std::string> warnings;  // lyric characters GBK lacks, by line
 };
 
-// Writes the job folder in two steps, so that other work (starting the
-// X server, or Reelwright on a display that waits for the host) can go on
-// while the lyric pictures are written: Begin reads the lyrics, draws the
-// lines and hands their pictures to worker threads; Finish waits for the
-// pictures and writes the job's text files, the job file last. The manifest
-// must live until Finish.
+// Writes the job folder in steps, so that other work (starting the X
+// server, or Reelwright on a display that waits for the host) can go on
+// while the lyric pictures are made: Begin reads the lyrics and starts the
+// writer threads; DrawLines draws lines and hands their pictures to the
+// writers, until asked to stop; Finish draws what is left, waits for the
+// pictures and writes the job's text files, the job file last. The
+// manifest must live until Finish.
 class JobFolderWriter {
  public:
   JobFolderWriter() = default;
@@ -58,6 +60,10 @@ class JobFolderWriter {
   bool Begin(const Manifest& manifest, const std::string& strDriveC, std::string* pError);
   // What Begin found: the encoding, the warnings, the pictures' count.
   const JobFolderReport& Report() const { return m_report; }
+  // Draws the lines not drawn yet, asking stopEarly (when given) before
+  // each one whether to stop for now. False with *pError when a line
+  // cannot be drawn.
+  bool DrawLines(const std::function<bool()>& stopEarly, std::string* pError);
   // False with *pError when a file cannot be written.
   bool Finish(std::string* pError);
   // For a job given up: waits until no picture is being written any more,
@@ -65,7 +71,14 @@ class JobFolderWriter {
   void Stop();
 
  private:
+  struct PendingLine {
+    std::string strText;  // UTF-8
+    int nPictures;
+  };
+
   const Manifest* m_pManifest = nullptr;
+  LyricPictureLayout m_layout;
+  std::vector<PendingLine> m_aLines;  // the timed lines, in order
   std::string m_strJobDir;
   std::string m_strPictureDir;
   std::string m_strLyricFile;

@@ -276,7 +276,11 @@ int RunExport(const Options& o, SessionSpec& setup) {
   // On the private display the pictures are finished while Reelwright
   // starts (the session holds the display meanwhile); otherwise here.
   const bool bFinishLater = !setup.strReelwright.empty() && g_display.Launched();
-  if (!job.Begin(manifest, strDrive, &strError) || (!bFinishLater && !FinishJob(&strError))) {
+  // Lines are drawn while the private server starts; the rest once
+  // Reelwright is on its way.
+  auto ServerReady = [] { return g_display.Ready(); };
+  if (!job.Begin(manifest, strDrive, &strError) ||
+      !(bFinishLater ? job.DrawLines(ServerReady, &strError) : FinishJob(&strError))) {
     std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
     job.Stop();
     if (bTemporary) RemoveTree(strDrive);

@@ -108,6 +108,12 @@ bool PrivateDisplay::Launch(std::string* pError) {
   return true;
 }
 
+bool PrivateDisplay::Ready() const {
+  if (m_nReadFd < 0) return true;
+  pollfd p{m_nReadFd, POLLIN, 0};
+  return poll(&p, 1, 0) != 0;
+}
+
 bool PrivateDisplay::WaitReady(std::string* pError, int nTimeoutMs) {
   if (m_nReadFd < 0) return !m_strDisplay.empty();
   std::string strNumber;

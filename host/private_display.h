@@ -24,6 +24,9 @@ class PrivateDisplay {
   // starts.
   bool Launch(std::string* pError);
   bool WaitReady(std::string* pError, int nTimeoutMs = 15000);
+  // Whether WaitReady would return at once: the server has given its
+  // display number, or has ended.
+  bool Ready() const;
   bool Launched() const { return m_nReadFd >= 0 || !m_strDisplay.empty(); }
   // Asks the server to end without waiting, so that other clean-up can go
   // on while it does; Stop then waits.

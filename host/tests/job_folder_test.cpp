@@ -121,6 +121,30 @@ TEST_F(JobFolderTest, ReelwrightReadsTheJobTheHostWrote) {
   EXPECT_EQ(access(Path("drive_c/pictures/PLOutBuffer/5LRC.png").c_str(), F_OK), -1);
 }
 
+// Drawn in steps, as the host does while its X server starts, the job is
+// the job written at once; the job file only comes with Finish.
+TEST_F(JobFolderTest, AJobDrawnInStepsIsTheJobWrittenAtOnce) {
+  Write("song.lrc", "[00:01.00]\xE6\x9C\x88\xE4\xBA\xAE\n[00:02.00]ab\n[00:03.00]c\n");
+  const Manifest m = MakeManifest(R"(, "lyrics": {"file": "song.lrc"})");
+  JobFolderReport report;
+  std::string error;
+  ASSERT_TRUE(WriteJobFolder(m, Path("drive_c"), report, &error)) << error;
+  ASSERT_EQ(mkdir(Path("steps").c_str(), 0755), 0);
+  JobFolderWriter writer;
+  ASSERT_TRUE(writer.Begin(m, Path("steps"), &error)) << error;
+  EXPECT_EQ(writer.Report().nPictures, 5);
+  int nAsked = 0;
+  ASSERT_TRUE(writer.DrawLines([&] { return ++nAsked == 2; }, &error)) << error;
+  EXPECT_EQ(nAsked, 2);  // one line drawn, then asked to stop
+  EXPECT_EQ(access(Path("steps/winpldll/finalvcdpass.ini").c_str(), F_OK), -1);
+  ASSERT_TRUE(writer.Finish(&error)) << error;
+  for (const char* name : {"winpldll/finalvcdpass.ini", "winpldll/finallrcpass.ini", "winpldll/lrc.lrc",
+                           "pictures/PLOutBuffer/0LRC.png", "pictures/PLOutBuffer/2LRC.png",
+                           "pictures/PLOutBuffer/4LRC.png"})
+    EXPECT_EQ(Read(Path(std::string("steps/") + name)), Read(Path(std::string("drive_c/") + name))) << name;
+  EXPECT_EQ(access(Path("steps/pictures/PLOutBuffer/5LRC.png").c_str(), F_OK), -1);
+}
+
 TEST_F(JobFolderTest, WithoutLyricsOnlyTheJobFileIsWritten) {
   const Manifest m = MakeManifest("");
   JobFolderReport report;
