@@ -35,7 +35,8 @@ constexpr KeymapFile kKeymap[] = {
      "  type \"TWO_LEVEL\" { modifiers = Shift; map[Shift] = Level2;\n"
      "    level_name[Level1] = \"Base\"; level_name[Level2] = \"Shift\"; };\n};\n"},
     {"compat/min",
-     "default xkb_compatibility \"min\" { interpret Any + AnyOf(all) { action = SetMods(modifiers = modMapMods); }; };\n"},
+     "default xkb_compatibility \"min\" {\n"
+     "  interpret Any + AnyOf(all) { action = SetMods(modifiers = modMapMods); }; };\n"},
     {"symbols/min",
      "default xkb_symbols \"min\" { key <ESC> { [ Escape ] }; key <TAB> { [ Tab ] }; key <RTRN> { [ Return ] };\n"
      "  key <LCTL> { [ Control_L ] }; key <LFSH> { [ Shift_L ] }; key <LALT> { [ Alt_L ] };\n"
@@ -48,7 +49,8 @@ constexpr KeymapFile kKeymap[] = {
 // server then compiles its usual keymap.
 std::string WriteKeymap() {
   const char* pszBase = std::getenv("TMPDIR");
-  std::string strTemplate = std::string(pszBase != nullptr && *pszBase != '\0' ? pszBase : "/tmp") + "/photoloom-xkb.XXXXXX";
+  std::string strTemplate =
+      std::string(pszBase != nullptr && *pszBase != '\0' ? pszBase : "/tmp") + "/photoloom-xkb.XXXXXX";
   if (mkdtemp(strTemplate.data()) == nullptr) return "";
   std::error_code error;
   for (const KeymapFile& f : kKeymap) {

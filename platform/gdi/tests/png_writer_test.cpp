@@ -76,7 +76,8 @@ TEST(PngWriter, StoredPicturesSpanningSeveralBlocksAreValid) {
   Surface s(150, 120, 0);
   for (int y = 0; y < s.m_nHeight; ++y)
     for (int x = 0; x < s.m_nWidth; ++x)
-      s.Set(x, y, (static_cast<std::uint32_t>(x * 7 + y) & 0xFF) << 24 | static_cast<std::uint32_t>(x * y * 2654435761u) >> 8);
+      s.Set(x, y,
+            (static_cast<std::uint32_t>(x * 7 + y) & 0xFF) << 24 | static_cast<std::uint32_t>(x * y * 2654435761u) >> 8);
   const std::string strStored = ::testing::TempDir() + "gdi_png_writer_stored.png";
   const std::string strPacked = ::testing::TempDir() + "gdi_png_writer_packed.png";
   ASSERT_TRUE(WritePngWithAlpha(s, strStored.c_str(), true));
@@ -92,7 +93,8 @@ TEST(PngWriter, StoredPicturesSpanningSeveralBlocksAreValid) {
     ASSERT_LE(at + 12 + n, file.size());
     types.emplace_back(reinterpret_cast<const char*>(&file[at + 4]), 4);
     EXPECT_EQ(Be32(file, at + 8 + n), crc32(0, &file[at + 4], static_cast<uInt>(n + 4))) << types.back();
-    if (types.back() == "IDAT") idat.insert(idat.end(), file.begin() + static_cast<long>(at + 8), file.begin() + static_cast<long>(at + 8 + n));
+    if (types.back() == "IDAT")
+      idat.insert(idat.end(), file.begin() + static_cast<long>(at + 8), file.begin() + static_cast<long>(at + 8 + n));
     at += 12 + n;
   }
   EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
