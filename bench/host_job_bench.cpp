@@ -1,12 +1,15 @@
-// The host's job folder for a 60-line Chinese song: drawing the lines and
-// writing the lyric pictures, apart and as a whole (target: 300 ms).
+// The host's job folder for a 4-minute Chinese song of 60 lines: drawing the
+// cues and writing the karaoke pictures, apart and as a whole, with the
+// pictures' size on disk (targets on DVD: 300 ms and 60 MB).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/job_folder.h"
 #include "host/lyric_picture.h"
@@ -30,28 +33,49 @@ std::string MakeFolder() {
   return mkdtemp(tmpl.data()) != nullptr ? tmpl : "";
 }
 
+host::LyricCueText CueText(const host::LyricPictureLayout& layout, int i) {
+  return host::LayOutCueText(layout, {host::Utf8ToGbk(Line(i))});
+}
+
 void BM_DrawLines(benchmark::State& state) {
-  const host::LyricPictureLayout layout = host::LyricLayoutForFormat(0);
+  const host::LyricPictureLayout layout = host::LyricLayoutForFormat(static_cast<int>(state.range(0)));
+  std::vector<host::LyricCueText> texts;
+  for (int i = 0; i < 60; ++i) texts.push_back(CueText(layout, i));
   for (auto _ : state) {
-    for (int i = 0; i < 60; ++i) {
-      host::LyricLineArt art;
-      benchmark::DoNotOptimize(art.Draw(layout, host::Utf8ToGbk(Line(i))));
+    for (const host::LyricCueText& text : texts) {
+      host::LyricCueArt art;
+      benchmark::DoNotOptimize(art.Draw(layout, text));
     }
   }
 }
-BENCHMARK(BM_DrawLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+std::uintmax_t FolderBytes(const std::string& dir) {
+  std::uintmax_t n = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file()) n += entry.file_size();
+  }
+  return n;
+}
+
+// Arg: the job file's format code (0 VCD, 1 DVD).
 void BM_WholeJobFolder(benchmark::State& state) {
   const std::string dir = MakeFolder();
   {
     std::ofstream(dir + "/a.png") << "x";
     std::ofstream lrc(dir + "/song.lrc");
-    for (int i = 0; i < 60; ++i) lrc << "[00:" << (i < 10 ? "0" : "") << i << ".00]" << Line(i) << "\n";
+    // A line every 4 s, sung through.
+    for (int i = 0; i < 60; ++i) {
+      char stamp[32];
+      std::snprintf(stamp, sizeof stamp, "[%02d:%02d.00]", i * 4 / 60, i * 4 % 60);
+      lrc << stamp << Line(i) << "\n";
+    }
   }
   host::Manifest m;
   std::string error;
-  host::ParseManifest(R"({"output": "o.mpg", "format": "vcd", "clips": [{"path": "a.png", "start": 0, "end": 60}],
-                          "lyrics": {"file": "song.lrc"}})",
+  const std::string strFormat = state.range(0) == 0 ? "vcd" : "dvd";
+  host::ParseManifest(R"({"output": "o.mpg", "format": ")" + strFormat +
+                          R"(", "clips": [{"path": "a.png", "start": 0, "end": 240}], "lyrics": {"file": "song.lrc"}})",
                       dir, m, &error);
   for (auto _ : state) {
     // Into an empty folder each time, as the host writes it: overwriting
@@ -63,9 +87,10 @@ void BM_WholeJobFolder(benchmark::State& state) {
     if (!host::WriteJobFolder(m, dir, report, &error)) state.SkipWithError(error.c_str());
     state.counters["pictures"] = report.nPictures;
   }
-  std::system(("rm -rf '" + dir + "'").c_str());
+  state.counters["MB"] = static_cast<double>(FolderBytes(dir + "/pictures")) / 1e6;
+  std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_WholeJobFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeJobFolder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "host/lyric_picture.h"
 #include "host/text_encoding.h"
@@ -72,15 +73,125 @@ std::string FormatJobFile(const Manifest& m) {
   return out;
 }
 
-int LinePictureCount(const LyricLine& line) {
-  return line.kind == LyricLine::Kind::kTimed ? CountWipeCharacters(line.text) : 0;
+namespace {
+
+std::string LineName(size_t nLine) { return "line " + std::to_string(nLine + 1); }
+
+// The lines of a list as "lines 3, 7 and 9".
+std::string LineList(const std::vector<size_t>& lines) {
+  std::string out = lines.size() == 1 ? "line " : "lines ";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += i + 1 == lines.size() ? " and " : ", ";
+    out += std::to_string(lines[i] + 1);
+  }
+  return out;
 }
 
-std::string FormatPictureEnds(const LyricSong& song) {
+}  // namespace
+
+bool PlanLyricJob(const LyricSong& song, const Manifest& m, LyricJobPlan& plan, std::string* pError) {
+  plan = LyricJobPlan{};
+  const LyricTimeline timeline = LyricTimeline::ForManifest(m);
+  const LyricPictureLayout layout = LyricLayoutForFormat(FormatCode(m.format));
+  std::vector<LyricCue> cues = BuildLyricCues(song);
+  // Reelwright shows nothing from the end of the video on: such lines are
+  // left out, so that the last one shown ends with the video.
+  size_t nShown = 0;
+  while (nShown < cues.size() && timeline.Start(cues[nShown].nMs) < timeline.fLength) ++nShown;
+  if (nShown < cues.size()) {
+    std::set<size_t> after;
+    for (size_t i = nShown; i < cues.size(); ++i) after.insert(cues[i].lines.begin(), cues[i].lines.end());
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "%zu lyric stamp%s (%zu line%s) after the end of the video at %.3f s left out",
+                  cues.size() - nShown, cues.size() - nShown == 1 ? "" : "s", after.size(),
+                  after.size() == 1 ? "" : "s", static_cast<double>(timeline.fLength));
+    plan.warnings.push_back(buffer);
+    cues.resize(nShown);
+  }
+  if (cues.size() > static_cast<size_t>(kReelwrightLyricLines)) {
+    if (pError != nullptr)
+      *pError = "lyrics.file: " + std::to_string(cues.size()) + " timed lines; Reelwright takes at most " +
+                std::to_string(kReelwrightLyricLines);
+    return false;
+  }
+  std::set<size_t> gbkWarned;
+  std::vector<std::string> faceMissing;
+  std::vector<size_t> cutLines;
+  std::vector<size_t> leftOutLines;
+  plan.cues.reserve(cues.size());
+  for (size_t k = 0; k < cues.size(); ++k) {
+    const LyricCue& cue = cues[k];
+    PlannedCue out;
+    out.nMs = cue.nMs;
+    std::vector<std::string> gbkLines;
+    for (size_t nLine : cue.lines) {
+      std::vector<std::string> missing;
+      gbkLines.push_back(Utf8ToGbk(song.lines[nLine].text, &missing));
+      if (!missing.empty() && gbkWarned.insert(nLine).second) {
+        for (const std::string& ch : missing)
+          plan.warnings.push_back(LineName(nLine) + ": \"" + ch + "\" has no GBK form; drawn as \"?\"");
+      }
+    }
+    for (size_t i = 0; i < gbkLines.size(); ++i) out.strGbk += (i > 0 ? " / " : "") + gbkLines[i];
+    if (cue.lines.empty()) {
+      out.pictures.nCount = 0;
+      plan.cues.push_back(std::move(out));
+      continue;
+    }
+    out.text = LayOutCueText(layout, gbkLines);
+    for (const std::string& ch : out.text.missing) {
+      if (std::find(faceMissing.begin(), faceMissing.end(), ch) != faceMissing.end()) continue;
+      faceMissing.push_back(ch);
+      plan.warnings.push_back(LineName(cue.lines[0]) + ": \"" + ch + "\" is in no installed font; drawn as \"?\"");
+    }
+    if (out.text.bCut && std::find(cutLines.begin(), cutLines.end(), cue.lines[0]) == cutLines.end())
+      cutLines.push_back(cue.lines[0]);
+    for (size_t i = cue.lines.size() - static_cast<size_t>(out.text.nLeftOut); i < cue.lines.size(); ++i) {
+      if (std::find(leftOutLines.begin(), leftOutLines.end(), cue.lines[i]) == leftOutLines.end())
+        leftOutLines.push_back(cue.lines[i]);
+    }
+    if (!timeline.IsShown(cue.nMs)) {
+      out.pictures.nCount = 0;
+      plan.cues.push_back(std::move(out));
+      continue;
+    }
+    const float fStart = timeline.Start(cue.nMs);
+    const float fEnd = k + 1 < cues.size() ? timeline.Start(cues[k + 1].nMs) : timeline.fLength;
+    const double dSpan = static_cast<double>(fEnd) - fStart;
+    double dWipeEnd = 0.0;
+    int nCharacters = 1;
+    for (size_t t = 0; t < cue.lines.size() - static_cast<size_t>(out.text.nLeftOut); ++t) {
+      const LyricLine& line = song.lines[cue.lines[t]];
+      out.curves.emplace_back(CountWipeCharacters(line.text), line.words, dSpan);
+      dWipeEnd = std::max(dWipeEnd, out.curves.back().End());
+      nCharacters = std::max(nCharacters, out.curves.back().Characters());
+    }
+    out.pictures = PlanCuePictures(fStart, fEnd, dWipeEnd, nCharacters, timeline.dFrameSeconds);
+    plan.nPictures += out.pictures.nCount;
+    plan.cues.push_back(std::move(out));
+  }
+  if (!cutLines.empty())
+    plan.warnings.push_back(LineList(cutLines) + ": too long for the lyric row even at the smallest size; cut short with \"\xE2\x80\xA6\"");
+  if (!leftOutLines.empty())
+    plan.warnings.push_back(LineList(leftOutLines) +
+                            ": sung at the same time as the line above, which the lyric row holds alone; left out");
+  return true;
+}
+
+std::string FormatCueLyricFile(const LyricJobPlan& plan) {
+  std::string out;
+  for (const PlannedCue& cue : plan.cues) {
+    // A cue without text keeps a blank so that it still clears the screen.
+    out += FormatStamp(cue.nMs) + (cue.strGbk.empty() ? std::string(" ") : cue.strGbk) + "\r\n";
+  }
+  return out;
+}
+
+std::string FormatPictureEnds(const LyricJobPlan& plan) {
   std::string out;
   int nEnd = -1;
-  for (const LyricLine& line : song.lines) {
-    nEnd += LinePictureCount(line);
+  for (const PlannedCue& cue : plan.cues) {
+    nEnd += cue.pictures.nCount;
     out += std::to_string(nEnd) + "\r\n";
   }
   return out;
@@ -122,41 +233,41 @@ bool JobFolderWriter::Begin(const Manifest& m, const std::string& strDriveC, std
   if (!m.lyrics) return true;
   LyricSong song;
   if (!ReadUserLyricFile(m.lyrics->strFile, song, pError, &m_report.lyricEncoding)) return false;
-  std::vector<std::string> warnings;
-  m_strLyricFile = FormatLyricFile(song, &warnings);
-  m_strPictureEnds = FormatPictureEnds(song);
-  for (const std::string& w : warnings) m_report.warnings.push_back(m.lyrics->strFile + ": " + w);
+  if (!PlanLyricJob(song, m, m_plan, pError)) return false;
+  m_strLyricFile = FormatCueLyricFile(m_plan);
+  m_strPictureEnds = FormatPictureEnds(m_plan);
+  for (const std::string& w : m_plan.warnings) m_report.warnings.push_back(m.lyrics->strFile + ": " + w);
+  m_report.nPictures = m_plan.nPictures;
   if (!MakeFolder(strDriveC + "/pictures", pError) || !MakeFolder(m_strPictureDir, pError)) return false;
   m_layout = LyricLayoutForFormat(FormatCode(m.format));
-  for (const LyricLine& line : song.lines) {
-    const int nCount = LinePictureCount(line);
-    if (nCount == 0) continue;
-    m_aLines.push_back({line.text, nCount});
-    m_report.nPictures += nCount;
-  }
-  m_arts.reserve(m_aLines.size());
   const int nThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-  m_pWriter = std::make_unique<PictureWriter>(m_strPictureDir, nThreads);
+  m_pWriter = std::make_unique<PictureWriter>(m_strPictureDir, nThreads, kLyricPictureLevel);
   return true;
 }
 
 bool JobFolderWriter::DrawLines(const std::function<bool()>& stopEarly, std::string* pError) {
-  // The GDI draws each line on this thread while the writer threads
-  // compose and write the pictures of the lines drawn so far.
-  while (m_arts.size() < m_aLines.size()) {
+  // The GDI draws each cue on this thread while the writer threads
+  // compose and write the pictures of the cues drawn so far.
+  std::vector<double> dSung;
+  std::vector<RowBoundaries> pictures;
+  for (; m_nNextCue < m_plan.cues.size(); ++m_nNextCue) {
+    const PlannedCue& cue = m_plan.cues[m_nNextCue];
+    if (cue.pictures.nCount <= 0) continue;
     if (stopEarly && stopEarly()) return true;
-    const PendingLine& line = m_aLines[m_arts.size()];
     m_arts.emplace_back();
-    if (!m_arts.back().Draw(m_layout, Utf8ToGbk(line.strText))) {
-      if (pError != nullptr) *pError = "cannot draw the lyric line \"" + line.strText + "\"";
+    LyricCueArt& art = m_arts.back();
+    if (!art.Draw(m_layout, cue.text)) {
+      if (pError != nullptr) *pError = "cannot draw the lyric line \"" + GbkToUtf8(cue.strGbk) + "\"";
       return false;
     }
-    if (m_arts.back().Count() != line.nPictures) {
-      if (pError != nullptr)
-        *pError = "the lyric line \"" + line.strText + "\" did not draw one picture per character";
-      return false;
+    pictures.clear();
+    for (double t : cue.pictures.sampleTimes) {
+      dSung.clear();
+      for (const WipeCurve& curve : cue.curves) dSung.push_back(curve.At(t));
+      pictures.push_back(art.Boundaries(dSung));
     }
-    m_pWriter->Add(&m_arts.back());
+    pictures.push_back(art.AllSung());
+    m_pWriter->Add(&art, pictures);
   }
   return true;
 }

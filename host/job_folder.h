@@ -5,11 +5,13 @@
 // "C:\pictures\PLOutBuffer\". All GBK text with CR LF line ends.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/karaoke_plan.h"
 #include "host/lyric_picture.h"
 #include "host/lyric_song.h"
 #include "host/manifest.h"
@@ -17,18 +19,18 @@
 
 namespace host {
 
+// The lines of the lyric file Reelwright's picture-end table holds.
+constexpr int kReelwrightLyricLines = 65535;
+
 // The picture folder named on line 4 of the job file.
 constexpr char kPictureFolder[] = "C:\\pictures";
 
 // The job file's text.
 std::string FormatJobFile(const Manifest& manifest);
 
-// The picture-end list: for each line of the song, the number of its last
-// picture, pictures numbered from 0 in line order (a line without pictures
-// repeats the previous value, -1 before the first).
-std::string FormatPictureEnds(const LyricSong& song);
-// The pictures of a line: the characters of a timed line; 0 for others.
-int LinePictureCount(const LyricLine& line);
+// The compression of the lyric pictures: libdeflate's fastest level, which
+// makes them about a tenth of their stored size at a few times the cost.
+constexpr int kLyricPictureLevel = 1;
 
 // Reads the user's lyric file. False with *pError when it cannot be read or
 // is neither UTF-8 nor GBK.
@@ -38,8 +40,33 @@ bool ReadUserLyricFile(const std::string& strPath, LyricSong& song, std::string*
 struct JobFolderReport {
   int nPictures = 0;
   TextEncoding lyricEncoding = TextEncoding::kUtf8;
-  std::vector<std::string> warnings;  // lyric characters GBK lacks, by line
+  // What the video shows otherwise than the lyric file says, a line each:
+  // characters GBK or every installed face lacks, lines cut short or left
+  // out, lines after the end of the video.
+  std::vector<std::string> warnings;
 };
+
+// The lyric file Reelwright reads holds one line per cue (karaoke_plan.h):
+// its stamp and text, in time order; the picture-end list counts each
+// cue's pictures.
+struct PlannedCue {
+  int nMs = 0;
+  std::string strGbk;                 // the lyric file's text
+  LyricCueText text;                  // the rows drawn
+  std::vector<WipeCurve> curves;      // one per sung line of the cue
+  PicturePlan pictures;               // none when nCount is 0
+};
+struct LyricJobPlan {
+  std::vector<PlannedCue> cues;
+  int nPictures = 0;
+  std::vector<std::string> warnings;
+};
+// Plans the lyric pictures of a song for a manifest. False with *pError
+// when the song has more cues than Reelwright's picture-end table holds.
+bool PlanLyricJob(const LyricSong& song, const Manifest& manifest, LyricJobPlan& plan, std::string* pError);
+// The lyric file and the picture-end list of a plan.
+std::string FormatCueLyricFile(const LyricJobPlan& plan);
+std::string FormatPictureEnds(const LyricJobPlan& plan);
 
 // Writes the job folder in steps, so that other work (starting the X
 // server, or Reelwright on a display that waits for the host) can go on
@@ -60,7 +87,7 @@ class JobFolderWriter {
   bool Begin(const Manifest& manifest, const std::string& strDriveC, std::string* pError);
   // What Begin found: the encoding, the warnings, the pictures' count.
   const JobFolderReport& Report() const { return m_report; }
-  // Draws the lines not drawn yet, asking stopEarly (when given) before
+  // Draws the cues not drawn yet, asking stopEarly (when given) before
   // each one whether to stop for now. False with *pError when a line
   // cannot be drawn.
   bool DrawLines(const std::function<bool()>& stopEarly, std::string* pError);
@@ -71,20 +98,16 @@ class JobFolderWriter {
   void Stop();
 
  private:
-  struct PendingLine {
-    std::string strText;  // UTF-8
-    int nPictures;
-  };
-
   const Manifest* m_pManifest = nullptr;
   LyricPictureLayout m_layout;
-  std::vector<PendingLine> m_aLines;  // the timed lines, in order
+  LyricJobPlan m_plan;
+  size_t m_nNextCue = 0;
   std::string m_strJobDir;
   std::string m_strPictureDir;
   std::string m_strLyricFile;
   std::string m_strPictureEnds;
   JobFolderReport m_report;
-  std::vector<LyricLineArt> m_arts;  // the writer holds pointers into it
+  std::deque<LyricCueArt> m_arts;  // the writer holds pointers into it
   std::unique_ptr<PictureWriter> m_pWriter;
 };
 

@@ -52,8 +52,9 @@ class TextCanvas {
     if (nBytes == 0 || !GetTextExtentPoint32A(m_hdc, str.data(), static_cast<int>(nBytes), &size)) return 0;
     return size.cx;
   }
-  // White text on black: each pixel's red is the glyphs' coverage.
-  bool DrawCoverage(const std::string& str, int nWidth, int nHeight, int x, int y) {
+  // A black 32-bit section to draw white text on: each pixel's red is then
+  // the glyphs' coverage.
+  bool Clear(int nWidth, int nHeight) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = nWidth;
@@ -70,7 +71,20 @@ class TextCanvas {
     FillRect(m_hdc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     SetBkMode(m_hdc, TRANSPARENT);
     SetTextColor(m_hdc, RGB(255, 255, 255));
-    return TextOutA(m_hdc, x, y, str.data(), static_cast<int>(str.size())) != FALSE;
+    return true;
+  }
+  bool Text(const std::string& str, int x, int y) {
+    return str.empty() || TextOutA(m_hdc, x, y, str.data(), static_cast<int>(str.size())) != FALSE;
+  }
+  // Marks the characters no installed face draws.
+  std::vector<bool> Missing(const std::string& str) const {
+    std::vector<WORD> indices(str.size() + 1);
+    const DWORD n = GetGlyphIndicesA(m_hdc, str.data(), static_cast<int>(str.size()), indices.data(),
+                                     GGI_MARK_NONEXISTING_GLYPHS);
+    std::vector<bool> missing;
+    if (n == GDI_ERROR) return missing;
+    for (DWORD i = 0; i < n; ++i) missing.push_back(indices[i] == 0xFFFF);
+    return missing;
   }
   const std::uint32_t* Bits() const { return m_pBits; }
 
@@ -178,6 +192,110 @@ std::uint32_t Mix(std::uint32_t fill, std::uint32_t outline, float c, float a) {
 
 }  // namespace
 
+namespace {
+
+// "…" in GBK, the mark of a line cut short.
+constexpr char kEllipsis[] = "\xA1\xAD";
+
+bool IsBreakAfter(std::uint32_t c) {
+  static constexpr std::uint32_t kMarks[] = {',', '.', ';', ':', '!', '?', 0x3001, 0x3002, 0xFF0C,
+                                             0xFF1B, 0xFF1A, 0xFF01, 0xFF1F, 0x2026};
+  return std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
+}
+
+// The characters of a GBK text with their byte offsets.
+struct CharAt {
+  GbkChar ch;
+  size_t nOffset;
+};
+std::vector<CharAt> CharsOf(const std::string& strGbk) {
+  std::vector<GbkChar> chars;
+  DecodeGbk(strGbk.data(), static_cast<int>(strGbk.size()), chars);
+  std::vector<CharAt> out;
+  size_t nOffset = 0;
+  for (const GbkChar& ch : chars) {
+    out.push_back({ch, nOffset});
+    nOffset += ch.m_nBytes;
+  }
+  return out;
+}
+
+int WipeCount(const std::string& strGbk) {
+  int n = 0;
+  for (const CharAt& c : CharsOf(strGbk)) n += IsBlankChar(c.ch) ? 0 : 1;
+  return n;
+}
+
+std::string TrimGbk(const std::string& s) {
+  size_t b = 0;
+  size_t e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return s.substr(b, e - b);
+}
+
+// Measures texts at a glyph height on a canvas of its own.
+class Measure {
+ public:
+  explicit Measure(const LyricPictureLayout& layout)
+      : m_nRoom(layout.nWidth - 2 * layout.nMargin - 2 * layout.nOutline), m_dSqueeze(layout.dSqueeze) {}
+  bool Fits(const std::string& strGbk, int nFont) {
+    return Width(strGbk, nFont) * m_dSqueeze <= m_nRoom;
+  }
+  int Width(const std::string& strGbk, int nFont) {
+    if (nFont != m_nFont) {
+      m_canvas.SetFont(nFont);
+      m_nFont = nFont;
+    }
+    return m_canvas.Extent(strGbk, strGbk.size());
+  }
+  // The largest height in [nLow, nHigh] at which every text fits; 0 if none.
+  int Largest(const std::vector<std::string>& texts, int nLow, int nHigh) {
+    for (int f = nHigh; f >= nLow && f > 0; --f) {
+      if (std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return Fits(t, f); })) return f;
+    }
+    return 0;
+  }
+  // The longest start of the text that fits with "…" after it.
+  std::string Cut(const std::string& strGbk, int nFont) {
+    const std::vector<CharAt> chars = CharsOf(strGbk);
+    size_t n = chars.size();
+    while (n > 0 && !Fits(TrimGbk(strGbk.substr(0, chars[n - 1].nOffset)) + kEllipsis, nFont)) --n;
+    return TrimGbk(strGbk.substr(0, n > 0 ? chars[n - 1].nOffset : 0)) + kEllipsis;
+  }
+  TextCanvas& Canvas() { return m_canvas; }
+
+ private:
+  TextCanvas m_canvas;
+  int m_nFont = 0;
+  int m_nRoom;
+  double m_dSqueeze;
+};
+
+// Where to break a line into two rows: after a punctuation mark or at a
+// blank near the middle of its width, else at its middle character. The
+// two halves, the blank dropped.
+std::pair<std::string, std::string> BreakNearMiddle(const std::string& strGbk, Measure& measure, int nFont) {
+  const std::vector<CharAt> chars = CharsOf(strGbk);
+  const int nTotal = measure.Width(strGbk, nFont);
+  size_t nBest = 0;
+  int nBestDistance = nTotal / 4 + 1;  // only breaks in the middle half
+  for (size_t i = 1; i < chars.size(); ++i) {
+    const bool bBlank = IsBlankChar(chars[i].ch);
+    if (!bBlank && !IsBreakAfter(chars[i - 1].ch.m_nCodePoint)) continue;
+    const int nDistance = std::abs(2 * measure.Width(strGbk.substr(0, chars[i].nOffset), nFont) - nTotal) / 2;
+    if (nDistance < nBestDistance) {
+      nBest = i;
+      nBestDistance = nDistance;
+    }
+  }
+  if (nBest == 0) nBest = (chars.size() + 1) / 2;
+  const size_t nAt = nBest < chars.size() ? chars[nBest].nOffset : strGbk.size();
+  return {TrimGbk(strGbk.substr(0, nAt)), TrimGbk(strGbk.substr(nAt))};
+}
+
+}  // namespace
+
 LyricPictureLayout LyricLayoutForFormat(int nFormatCode) {
   LyricPictureLayout l;
   if (nFormatCode == 0) {
@@ -206,31 +324,116 @@ LyricPictureLayout LyricLayoutForFormat(int nFormatCode) {
   l.dSqueeze = 0.75 * l.nFrameWidth / l.nFrameHeight;
   l.nMinFontHeight = 12;
   l.nMargin = 8;
+  // Two rows with their outlines and an outline's gap between them; the
+  // 30 pixels of a VCD row hold one.
+  if (nFormatCode != 0) l.nTwoRowFontHeight = (l.nHeight - 3 * l.nOutline) / 2;
   return l;
 }
 
-bool LyricLineArt::Draw(const LyricPictureLayout& layout, const std::string& strGbkText) {
-  std::vector<GbkChar> chars;
-  DecodeGbk(strGbkText.data(), static_cast<int>(strGbkText.size()), chars);
-
-  TextCanvas canvas;
-  const int nRoom = layout.nWidth - 2 * layout.nMargin - 2 * layout.nOutline;
-  int nFont = layout.nFontHeight;
-  if (!canvas.SetFont(nFont)) return false;
-  int nTextWidth = canvas.Extent(strGbkText, strGbkText.size());
-  // A long line gets smaller glyphs rather than losing its ends.
-  while (nFont > layout.nMinFontHeight && nTextWidth * layout.dSqueeze > nRoom) {
-    --nFont;
-    if (!canvas.SetFont(nFont)) return false;
-    nTextWidth = canvas.Extent(strGbkText, strGbkText.size());
+LyricCueText LayOutCueText(const LyricPictureLayout& layout, const std::vector<std::string>& gbkLines) {
+  LyricCueText out;
+  Measure measure(layout);
+  measure.Width("", layout.nFontHeight);
+  // Characters no face has become "?", each reported once.
+  std::vector<std::string> lines;
+  for (const std::string& line : gbkLines) {
+    const std::vector<bool> missing = measure.Canvas().Missing(line);
+    const std::vector<CharAt> chars = CharsOf(line);
+    std::string drawn;
+    for (size_t i = 0; i < chars.size(); ++i) {
+      const std::string strChar = line.substr(chars[i].nOffset, chars[i].ch.m_nBytes);
+      if (i < missing.size() && missing[i]) {
+        const std::string strUtf8 = GbkToUtf8(strChar);
+        if (std::find(out.missing.begin(), out.missing.end(), strUtf8) == out.missing.end())
+          out.missing.push_back(strUtf8);
+        drawn += '?';
+      } else {
+        drawn += strChar;
+      }
+    }
+    lines.push_back(drawn);
   }
-  m_nFontHeight = nFont;
+  const size_t nRows = layout.nTwoRowFontHeight > 0 ? kMaxLyricRows : 1;
+  if (lines.size() > nRows) {
+    out.nLeftOut = static_cast<int>(lines.size() - nRows);
+    lines.resize(nRows);
+  }
+  const int nMin = layout.nMinFontHeight;
+  auto AddRow = [&](const std::string& strText, size_t nTrack, int nFirst, int nFont) {
+    LyricRowText row;
+    row.nTrack = nTrack;
+    row.nFirst = nFirst;
+    row.nLineCount = WipeCount(strText);
+    row.strGbk = strText;
+    if (!measure.Fits(strText, nFont)) {
+      row.strGbk = measure.Cut(strText, nFont);
+      out.bCut = true;
+    }
+    row.nCount = WipeCount(row.strGbk);
+    out.rows.push_back(row);
+    return row.nLineCount;
+  };
 
+  if (lines.size() == 1) {
+    const std::string& line = lines[0];
+    if (measure.Fits(line, layout.nFontHeight)) {
+      out.nFontHeight = layout.nFontHeight;
+      AddRow(line, 0, 0, out.nFontHeight);
+      return out;
+    }
+    const int nOneRow = measure.Largest({line}, nMin, layout.nFontHeight);
+    if (layout.nTwoRowFontHeight > 0) {
+      // Two rows when one row would need smaller glyphs than two take.
+      const auto [first, second] = BreakNearMiddle(line, measure, layout.nTwoRowFontHeight);
+      const int nTwoRows = measure.Largest({first, second}, nMin, layout.nTwoRowFontHeight);
+      if (nOneRow == 0 || nTwoRows > nOneRow) {
+        out.nFontHeight = nTwoRows > 0 ? nTwoRows : nMin;
+        const int nFirst = AddRow(first, 0, 0, out.nFontHeight);
+        AddRow(second, 0, nFirst, out.nFontHeight);
+        return out;
+      }
+    }
+    out.nFontHeight = nOneRow > 0 ? nOneRow : nMin;
+    AddRow(line, 0, 0, out.nFontHeight);
+    return out;
+  }
+  // Lines sung together, a row each, all at one size.
+  const int nFont = measure.Largest(lines, nMin, layout.nTwoRowFontHeight);
+  out.nFontHeight = nFont > 0 ? nFont : nMin;
+  for (size_t t = 0; t < lines.size(); ++t) AddRow(lines[t], t, 0, out.nFontHeight);
+  return out;
+}
+
+bool LyricCueArt::Draw(const LyricPictureLayout& layout, const LyricCueText& text) {
+  TextCanvas canvas;
+  m_nFontHeight = text.nFontHeight;
+  if (!canvas.SetFont(m_nFontHeight)) return false;
+  m_rows.clear();
+  int nTextWidth = 0;
+  for (const LyricRowText& row : text.rows) {
+    m_rows.push_back(Row{row, 0, {}});
+    nTextWidth = std::max(nTextWidth, canvas.Extent(row.strGbk, row.strGbk.size()));
+  }
   const int nPad = layout.nOutline + 1;
   const int nWideWidth = std::max(1, nTextWidth + 2 * nPad);
   const int nHeight = layout.nHeight;
-  const int nTextTop = (nHeight - nFont) / 2;
-  if (!canvas.DrawCoverage(strGbkText, nWideWidth, nHeight, nPad, nTextTop)) return false;
+  // The rows one above the other, an outline's width apart, centred.
+  const int nGap = layout.nOutline;
+  const int nRowCount = static_cast<int>(m_rows.size());
+  const int nBlock = nRowCount * m_nFontHeight + std::max(0, nRowCount - 1) * nGap;
+  int nTop = (nHeight - nBlock) / 2;
+  for (Row& row : m_rows) {
+    row.nTop = nTop;
+    nTop += m_nFontHeight + nGap;
+  }
+  m_nSplitY = m_rows.size() > 1 ? m_rows[1].nTop - (nGap + 1) / 2 : nHeight;
+  if (!canvas.Clear(nWideWidth, nHeight)) return false;
+  std::vector<int> aRowLeft;
+  for (const Row& row : m_rows) {
+    const int nRowWidth = canvas.Extent(row.text.strGbk, row.text.strGbk.size());
+    aRowLeft.push_back(nPad + (nTextWidth - nRowWidth) / 2);
+    if (!canvas.Text(row.text.strGbk, aRowLeft.back(), row.nTop)) return false;
+  }
   std::vector<float> wide(static_cast<size_t>(nWideWidth) * nHeight);
   for (size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<float>((canvas.Bits()[i] >> 16) & 0xFF) / 255.0f;
 
@@ -238,7 +441,7 @@ bool LyricLineArt::Draw(const LyricPictureLayout& layout, const std::string& str
   const std::vector<float> cover = Squeeze(wide, nWideWidth, nHeight, layout.dSqueeze, nSqWidth);
   const std::vector<float> outline = Dilate(cover, nSqWidth, nHeight, layout.nOutline);
 
-  // Centred in the row; a line wider than the row keeps its start.
+  // Centred in the row; a text wider than the row keeps its start.
   const int nLeft = std::max(0, (layout.nWidth - nSqWidth) / 2);
   m_normal.Resize(layout.nWidth, nHeight, 0);
   m_sung.Resize(layout.nWidth, nHeight, 0);
@@ -256,26 +459,56 @@ bool LyricLineArt::Draw(const LyricPictureLayout& layout, const std::string& str
     }
   }
 
-  // Wipe stops: the right edge of each character's cell, squeezed.
-  m_aStops.assign(1, 0);
-  size_t nBytes = 0;
-  for (const GbkChar& ch : chars) {
-    nBytes += ch.m_nBytes;
-    if (IsBlankChar(ch)) continue;
-    const int nEnd = nPad + canvas.Extent(strGbkText, nBytes);
-    m_aStops.push_back(std::min(layout.nWidth, nLeft + static_cast<int>(std::lround(nEnd * layout.dSqueeze))));
+  // Wipe stops: the edges of each wipe character's cell, squeezed.
+  auto Squeezed = [&](int x) { return std::min(layout.nWidth, nLeft + static_cast<int>(std::lround(x * layout.dSqueeze))); };
+  for (size_t r = 0; r < m_rows.size(); ++r) {
+    Row& row = m_rows[r];
+    const std::string& str = row.text.strGbk;
+    row.stops.assign(1, Squeezed(aRowLeft[r]));
+    for (const CharAt& c : CharsOf(str)) {
+      if (IsBlankChar(c.ch)) continue;
+      row.stops.push_back(Squeezed(aRowLeft[r] + canvas.Extent(str, c.nOffset + c.ch.m_nBytes)));
+    }
   }
-  if (m_aStops.size() > 1) m_aStops.back() = layout.nWidth;
   return true;
 }
 
-void LyricLineArt::Compose(int n, Surface& out) const {
+RowBoundaries LyricCueArt::Boundaries(const std::vector<double>& dSung) const {
+  RowBoundaries out{};
+  for (size_t r = 0; r < m_rows.size() && r < kMaxLyricRows; ++r) {
+    const Row& row = m_rows[r];
+    const double dTrack = row.text.nTrack < dSung.size() ? dSung[row.text.nTrack] : 0.0;
+    const int nCount = static_cast<int>(row.stops.size()) - 1;
+    // A row cut short stands for its whole line: its characters are sung
+    // in proportion.
+    double p = dTrack - row.text.nFirst;
+    if (row.text.nLineCount > 0 && nCount != row.text.nLineCount) p *= static_cast<double>(nCount) / row.text.nLineCount;
+    if (nCount <= 0 || p >= nCount) {
+      out[r] = nCount <= 0 || dTrack >= row.text.nFirst + row.text.nLineCount ? m_normal.m_nWidth : row.stops.back();
+      continue;
+    }
+    p = std::max(0.0, p);
+    const int i = static_cast<int>(p);
+    const double dFraction = p - i;
+    const size_t k = static_cast<size_t>(i);
+    out[r] = row.stops[k] + static_cast<int>(std::lround(dFraction * (row.stops[k + 1] - row.stops[k])));
+  }
+  return out;
+}
+
+RowBoundaries LyricCueArt::AllSung() const {
+  RowBoundaries out{};
+  out.fill(m_normal.m_nWidth);
+  return out;
+}
+
+void LyricCueArt::Compose(const RowBoundaries& boundaries, Surface& out) const {
   // Every pixel is written below; a surface of the right size is reused
   // without clearing it.
   const int nWidth = std::max(1, m_nInkRight);
   if (out.m_nWidth != nWidth || out.m_nHeight != m_normal.m_nHeight) out.Resize(nWidth, m_normal.m_nHeight, 0);
-  const int nStop = std::min(out.m_nWidth, StopX(std::clamp(n, 0, Count())));
   for (int y = 0; y < out.m_nHeight; ++y) {
+    const int nStop = std::clamp(boundaries[y < m_nSplitY ? 0 : 1], 0, out.m_nWidth);
     const std::uint32_t* pSung = m_sung.Row(y);
     const std::uint32_t* pNormal = m_normal.Row(y);
     std::uint32_t* pOut = out.Row(y);
@@ -284,16 +517,17 @@ void LyricLineArt::Compose(int n, Surface& out) const {
   }
 }
 
-PictureWriter::PictureWriter(const std::string& strFolder, int nThreads) : m_strFolder(strFolder) {
+PictureWriter::PictureWriter(const std::string& strFolder, int nThreads, int nLevel)
+    : m_strFolder(strFolder), m_nLevel(nLevel) {
   for (int t = 0; t < nThreads; ++t) m_threads.emplace_back([this] { Work(); });
 }
 
 PictureWriter::~PictureWriter() { Finish(); }
 
-void PictureWriter::Add(const LyricLineArt* pArt) {
+void PictureWriter::Add(const LyricCueArt* pArt, const std::vector<RowBoundaries>& pictures) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (int j = 0; j < pArt->Count(); ++j) m_jobs.push_back({pArt, j + 1, m_nNext++});
+    for (const RowBoundaries& b : pictures) m_jobs.push_back({pArt, b, m_nNext++});
   }
   m_wake.notify_all();
 }
@@ -326,9 +560,9 @@ void PictureWriter::Work() {
       m_jobs.pop_front();
     }
     if (!m_bOk) continue;
-    job.pArt->Compose(job.nSung, picture);
+    job.pArt->Compose(job.boundaries, picture);
     const std::string strPath = m_strFolder + std::to_string(job.nNumber) + "LRC.png";
-    if (!WritePngWithAlpha(picture, strPath.c_str(), true)) m_bOk = false;
+    if (!WriteFastPngWithAlpha(picture, strPath.c_str(), m_nLevel)) m_bOk = false;
   }
 }
 

@@ -91,9 +91,48 @@ std::string FormatStamp(int nMs) {
   return buffer;
 }
 
+size_t Utf8Length(unsigned char c) {
+  return c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+}
+
+bool IsBlankCharacter(const std::string& text, size_t i, size_t nLen) {
+  return (nLen == 1 && IsBlank(text[i])) || text.compare(i, nLen, "\xE3\x80\x80") == 0;
+}
+
+namespace {
+
+// The text after a line's stamps: word stamps taken out (a "<...>" that is
+// no stamp stays text), with the wipe characters before each.
+std::string TakeWordStamps(const std::string& text, std::vector<std::pair<int, int>>& words) {
+  std::string out;
+  out.reserve(text.size());
+  int nWipe = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '<') {
+      const size_t nClose = text.find('>', i + 1);
+      int nMs = 0;
+      // Stamps are short: a far '>' is no stamp's end.
+      if (nClose != std::string::npos && nClose - i <= 16 && ParseStamp(Trim(text.substr(i + 1, nClose - i - 1)), nMs)) {
+        words.emplace_back(nWipe, nMs);
+        i = nClose + 1;
+        continue;
+      }
+    }
+    const size_t nLen = std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
+    if (!IsBlankCharacter(text, i, nLen)) ++nWipe;
+    out.append(text, i, nLen);
+    i += nLen;
+  }
+  return out;
+}
+
+}  // namespace
+
 LyricSong ParseUserLyrics(const std::string& utf8) {
   LyricSong song;
   std::vector<std::vector<int>> rawStamps;
+  std::vector<std::vector<std::pair<int, int>>> rawWords;
   size_t nPos = 0;
   while (nPos <= utf8.size()) {
     size_t nEnd = utf8.find('\n', nPos);
@@ -106,18 +145,21 @@ LyricSong ParseUserLyrics(const std::string& utf8) {
 
     LyricLine out;
     std::vector<int> stamps;
-    std::string rest = Trim(line);
-    while (!rest.empty() && rest[0] == '[') {
-      const size_t nClose = rest.find(']');
+    std::vector<std::pair<int, int>> words;
+    const std::string trimmed = Trim(line);
+    size_t nRest = 0;  // where the text after the stamps begins
+    while (nRest < trimmed.size() && trimmed[nRest] == '[') {
+      const size_t nClose = trimmed.find(']', nRest);
       if (nClose == std::string::npos) break;
       int nMs = 0;
-      if (!ParseStamp(Trim(rest.substr(1, nClose - 1)), nMs)) break;
+      if (!ParseStamp(Trim(trimmed.substr(nRest + 1, nClose - nRest - 1)), nMs)) break;
       stamps.push_back(nMs);
-      rest = rest.substr(nClose + 1);
+      nRest = nClose + 1;
     }
+    const std::string rest = trimmed.substr(nRest);
     if (!stamps.empty()) {
       out.kind = LyricLine::Kind::kTimed;
-      out.text = ReplaceBrackets(Trim(rest));
+      out.text = ReplaceBrackets(Trim(TakeWordStamps(rest, words)));
     } else if (rest.size() >= 2 && rest[0] == '[' && rest.back() == ']' && rest.find(':') != std::string::npos) {
       const size_t nColon = rest.find(':');
       std::string key = Trim(rest.substr(1, nColon - 1));
@@ -130,11 +172,17 @@ LyricSong ParseUserLyrics(const std::string& utf8) {
       }
     }
     rawStamps.push_back(std::move(stamps));
+    rawWords.push_back(std::move(words));
     song.lines.push_back(std::move(out));
   }
-  // Players apply the offset to the whole file.
+  // Players apply the offset to the whole file; word stamps keep their
+  // distance from the line's first stamp.
   for (size_t i = 0; i < song.lines.size(); ++i) {
-    for (int nMs : rawStamps[i]) song.lines[i].stampsMs.push_back(std::max(0, nMs - song.nOffsetMs));
+    LyricLine& line = song.lines[i];
+    for (int nMs : rawStamps[i]) line.stampsMs.push_back(std::max(0, nMs - song.nOffsetMs));
+    if (rawStamps[i].empty()) continue;
+    const int nFirst = *std::min_element(rawStamps[i].begin(), rawStamps[i].end());
+    for (const auto& [nPosition, nMs] : rawWords[i]) line.words.push_back({nPosition, std::max(0, nMs - nFirst)});
   }
   return song;
 }
@@ -142,36 +190,11 @@ LyricSong ParseUserLyrics(const std::string& utf8) {
 int CountWipeCharacters(const std::string& utf8Text) {
   int n = 0;
   for (size_t i = 0; i < utf8Text.size();) {
-    const unsigned char c = static_cast<unsigned char>(utf8Text[i]);
-    size_t nLen = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-    nLen = std::min(nLen, utf8Text.size() - i);
-    const bool bBlank = (nLen == 1 && IsBlank(utf8Text[i])) || utf8Text.compare(i, nLen, "\xE3\x80\x80") == 0;
-    if (!bBlank) ++n;
+    const size_t nLen = std::min(Utf8Length(static_cast<unsigned char>(utf8Text[i])), utf8Text.size() - i);
+    if (!IsBlankCharacter(utf8Text, i, nLen)) ++n;
     i += nLen;
   }
   return n;
-}
-
-std::string FormatLyricFile(const LyricSong& song, std::vector<std::string>* pWarnings) {
-  std::string out;
-  for (size_t i = 0; i < song.lines.size(); ++i) {
-    const LyricLine& line = song.lines[i];
-    std::string text;
-    if (line.kind == LyricLine::Kind::kTimed) {
-      for (int nMs : line.stampsMs) text += FormatStamp(nMs);
-      text += line.text.empty() ? std::string(" ") : line.text;
-    } else if (line.kind == LyricLine::Kind::kTag) {
-      text = line.text;
-    }
-    std::vector<std::string> missing;
-    out += Utf8ToGbk(text, &missing);
-    out += "\r\n";
-    if (pWarnings != nullptr) {
-      for (const std::string& ch : missing)
-        pWarnings->push_back("line " + std::to_string(i + 1) + ": \"" + ch + "\" has no GBK form; written as \"?\"");
-    }
-  }
-  return out;
 }
 
 }  // namespace host

@@ -7,6 +7,11 @@
 // lines, so the host applies the offset to the stamps itself and writes the
 // lyric file without the tag, every stamp with three fraction digits: the
 // video then shows each line when the user's player does.
+//
+// Word stamps of the enhanced form ("[00:12.00]<00:12.00>moon <00:12.80>light")
+// say when the highlight reaches the character they stand before; they are
+// song times like the line's stamp, and a line shown again at another stamp
+// keeps their distances from its first stamp.
 #pragma once
 
 #include <string>
@@ -14,11 +19,17 @@
 
 namespace host {
 
+struct WordStamp {
+  int nPosition = 0;  // the wipe characters before it
+  int nDelayMs = 0;   // after the line's first stamp, never below 0
+};
+
 struct LyricLine {
   enum class Kind { kOther, kTag, kTimed };
   Kind kind = Kind::kOther;
-  std::vector<int> stampsMs;  // kTimed: times with the offset applied, never below 0
-  std::string text;           // kTimed: the text shown (UTF-8, trimmed); kTag: the whole line
+  std::vector<int> stampsMs;    // kTimed: times with the offset applied, never below 0
+  std::string text;             // kTimed: the text shown (UTF-8, trimmed, word stamps removed); kTag: the whole line
+  std::vector<WordStamp> words;  // kTimed: in the order they stand
 };
 
 struct LyricSong {
@@ -26,7 +37,8 @@ struct LyricSong {
   int nOffsetMs = 0;             // the user's offset tag (positive = sooner)
 };
 
-// Reads the user's text (UTF-8, one LRC line per line; CR LF or LF).
+// Reads the user's text (UTF-8, one LRC line per line; CR LF or LF), in
+// time linear in its length.
 LyricSong ParseUserLyrics(const std::string& utf8);
 
 // A stamp's text ("01:02.50", "1:00:00.5", "75") in milliseconds, the
@@ -36,14 +48,12 @@ bool ParseStamp(const std::string& text, int& nMs);
 std::string FormatStamp(int nMs);
 
 // The characters of a timed line that the karaoke wipe moves over: every
-// character but blanks. Their number is the line's picture count.
+// character but blanks.
 int CountWipeCharacters(const std::string& utf8Text);
 
-// The lyric file for Reelwright, in GBK with CR LF line ends, line k holding
-// line k of the song: timed lines as stamps and text (a timed line without
-// text keeps a blank so that it still clears the screen), tag lines as they
-// stand, everything else (the offset tag included) empty. Characters GBK
-// cannot hold become '?' and are reported in *pWarnings with their line.
-std::string FormatLyricFile(const LyricSong& song, std::vector<std::string>* pWarnings);
+// The length in bytes of the UTF-8 character that starts with byte c.
+size_t Utf8Length(unsigned char c);
+// Whether the UTF-8 character at text[i] (nLen bytes) is a blank.
+bool IsBlankCharacter(const std::string& text, size_t i, size_t nLen);
 
 }  // namespace host

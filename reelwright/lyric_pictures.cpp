@@ -1,5 +1,7 @@
 #include "reelwright/lyric_pictures.h"
 
+#include <algorithm>
+
 long LyricPictureRow(int nFormat) {
   if (nFormat == 0) return 258;
   if (nFormat == 2) return 538;
@@ -35,6 +37,9 @@ void ForEachLyricPicture(const ExportJob& job, const CLyricFile& lyrics, double 
     pEntry = pNext;
     if (job.m_bCutMode && entry.dTime < job.m_dAlignEnd) continue;
     const float fStart = static_cast<float>(mapped(entry.dTime));
+    // Nothing is shown from the job's end on: the video would otherwise grow
+    // by black, silent frames.
+    if (fStart >= job.m_fLength) continue;
     const float fEnd = pNext != nullptr ? static_cast<float>(mapped(pNext->dTime)) : job.m_fLength;
     const int nCount = job.GetPictureCount(entry.nLine);
     if (nCount <= 0) continue;
@@ -50,6 +55,8 @@ void ForEachLyricPicture(const ExportJob& job, const CLyricFile& lyrics, double 
       picture.y = y;
       picture.dStart = fStart + static_cast<float>(j) * fStep;
       picture.dEnd = j == nCount - 1 ? fEnd : fStart + static_cast<float>(j + 1) * fStep;
+      if (picture.dStart >= job.m_fLength) break;
+      picture.dEnd = std::min(picture.dEnd, static_cast<double>(job.m_fLength));
       onPicture(picture);
     }
   }

@@ -4,6 +4,8 @@
 //
 // Each lyric line is shown picture by picture, one capped step apart, and
 // its last picture stays until the next entry begins or the job ends.
+// Nothing is shown from the job's length on: an entry stamped at or after it
+// gives no pictures, and no picture ends after it.
 #pragma once
 
 #include <functional>

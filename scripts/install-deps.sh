@@ -8,10 +8,12 @@ PACKAGES=(
   build-essential cmake pkg-config clang libclang-rt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # platform: X11 driver, text, pictures
-  libx11-dev libxext-dev libfreetype-dev libpng-dev zlib1g-dev libdeflate-dev
+  libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libdeflate-dev
   # the start-up benchmark watches the first paint through the DAMAGE extension
   libxdamage-dev
   fonts-arphic-uming xfonts-wqy
+  # characters the Song face lacks are drawn from another CJK face
+  fonts-wqy-zenhei
   libgraphicsmagick++1-dev
   # the stand-in host's manifests
   nlohmann-json3-dev

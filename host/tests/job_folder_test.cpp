@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "host/lyric_picture.h"
@@ -14,6 +15,7 @@
 #include "reelwright/export_job.h"
 #include "reelwright/job_files.h"
 #include "reelwright/lyric_file.h"
+#include "reelwright/lyric_pictures.h"
 #include "platform/system/paths.h"
 
 namespace host {
@@ -41,33 +43,42 @@ class JobFolderTest : public TempFolderTest {
   }
 };
 
+// Reads the job folder of drive_c back through Reelwright's own readers.
+struct ReadBack {
+  std::unique_ptr<ExportJob> job = std::make_unique<ExportJob>();
+  CLyricFile lyrics;
+  std::vector<MediaLine> lines;
+  std::vector<LyricPicture> pictures;
+};
+void ReadJob(const std::string& strDriveC, ReadBack& r) {
+  setenv("PLATFORM_DRIVE_C", strDriveC.c_str(), 1);
+  r.job->ResetForJob();
+  bool bHeaderSeen = false;
+  ASSERT_TRUE(ReadJobFolder(GetJobFolder(), *r.job, r.lyrics, [&] { bHeaderSeen = true; },
+                            [&](const MediaLine& line) { r.lines.push_back(line); }));
+  r.pictures = PlanLyricPictures(*r.job, r.lyrics, LyricShift(*r.job));
+  unsetenv("PLATFORM_DRIVE_C");
+  EXPECT_TRUE(bHeaderSeen);
+}
+
 // The folder the host writes reads back through Reelwright's own readers.
 TEST_F(JobFolderTest, ReelwrightReadsTheJobTheHostWrote) {
   Write("song.lrc",
         "[ti:t]\n"
-        "[00:01.00]\xE6\x9C\x88\xE4\xBA\xAE\xE5\x85\x89\n"  // 月亮光: three pictures
+        "[00:01.00]\xE6\x9C\x88\xE4\xBA\xAE\xE5\x85\x89\n"  // 月亮光
         "\n"
-        "[00:04.00][00:08.00]a b\n"                           // two pictures, shared by two stamps
-        "[00:06.00]\n");                                      // none
+        "[00:04.00][00:08.00]a b\n"                           // shown twice
+        "[00:06.00]\n");                                      // clears
   const Manifest m = MakeManifest(R"(, "lyrics": {"file": "song.lrc", "align": {"name": "n", "start": 1, "end": 3}})");
   JobFolderReport report;
   std::string error;
   ASSERT_TRUE(WriteJobFolder(m, Path("drive_c"), report, &error)) << error;
-  EXPECT_EQ(report.nPictures, 5);
   EXPECT_TRUE(report.warnings.empty());
   EXPECT_NE(Read(Path("drive_c/winpldll/finalvcdpass.ini")).find("\r\n"), std::string::npos);
 
-  setenv("PLATFORM_DRIVE_C", Path("drive_c").c_str(), 1);
-  ExportJob job;
-  job.ResetForJob();
-  CLyricFile lyrics;
-  std::vector<MediaLine> lines;
-  bool bHeaderSeen = false;
-  ASSERT_TRUE(ReadJobFolder(GetJobFolder(), job, lyrics, [&] { bHeaderSeen = true; },
-                            [&](const MediaLine& line) { lines.push_back(line); }));
-  unsetenv("PLATFORM_DRIVE_C");
-
-  EXPECT_TRUE(bHeaderSeen);
+  ReadBack r;
+  ReadJob(Path("drive_c"), r);
+  const ExportJob& job = *r.job;
   EXPECT_EQ(job.m_nFormat, 0);
   EXPECT_EQ(job.m_strOutput.GetAt(0), 'Z');
   EXPECT_EQ(TranslatePath(job.m_strOutput), m_strDir + "/out.mpg");
@@ -88,26 +99,33 @@ TEST_F(JobFolderTest, ReelwrightReadsTheJobTheHostWrote) {
                                {MediaCall::AddBgVideo, 0, 12, 0},
                                {MediaCall::AddAudio, 0.5, 12.25, 0},
                                {MediaCall::AddBgAudio, 0, 6, 0}};
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(r.lines.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(lines[i].call, expected[i].call) << i;
-    EXPECT_DOUBLE_EQ(lines[i].dStart, expected[i].start) << i;
-    EXPECT_DOUBLE_EQ(lines[i].dEnd, expected[i].end) << i;
-    EXPECT_EQ(lines[i].nFlag, expected[i].flag) << i;
+    EXPECT_EQ(r.lines[i].call, expected[i].call) << i;
+    EXPECT_DOUBLE_EQ(r.lines[i].dStart, expected[i].start) << i;
+    EXPECT_DOUBLE_EQ(r.lines[i].dEnd, expected[i].end) << i;
+    EXPECT_EQ(r.lines[i].nFlag, expected[i].flag) << i;
   }
-  EXPECT_EQ(std::string(TranslatePath(lines[0].strPath)), m_strDir + "/a.png");
+  EXPECT_EQ(std::string(TranslatePath(r.lines[0].strPath)), m_strDir + "/a.png");
 
-  // Every entry finds its pictures: line 1 has 0..2, line 3 has 3..4.
-  ASSERT_EQ(lyrics.GetCount(), 4);
-  const int counts[] = {3, 2, 0, 2};
-  const int lastPicture[] = {2, 4, 4, 4};
+  // One lyric line per stamp, in time order, shifted by the alignment: the
+  // screen clears at 6 + 2 s.
+  ASSERT_EQ(r.lyrics.GetCount(), 4);
+  const double times[] = {1.0, 4.0, 6.0, 8.0};
   for (int i = 0; i < 4; ++i) {
-    const LyricEntry* e = lyrics.GetAt(i);
-    EXPECT_EQ(job.GetPictureCount(e->nLine), counts[i]) << i;
-    EXPECT_EQ(job.GetPictureEnd(e->nLine), lastPicture[i]) << i;
+    EXPECT_NEAR(r.lyrics.GetAt(i)->dTime, times[i], 1e-9) << i;
+    EXPECT_EQ(r.lyrics.GetAt(i)->nLine, i);
+  }
+  EXPECT_EQ(job.GetPictureCount(2), 0);
+  // Every picture Reelwright places exists, numbered in one run, none more.
+  ASSERT_EQ(static_cast<int>(r.pictures.size()), report.nPictures);
+  for (size_t n = 0; n < r.pictures.size(); ++n) {
+    EXPECT_EQ(r.pictures[n].nPicture, static_cast<int>(n));
+    EXPECT_GE(r.pictures[n].dStart, 3.0 - 1e-6);
+    EXPECT_LE(r.pictures[n].dEnd, 12.25 + 1e-6);
   }
   const LyricPictureLayout layout = LyricLayoutForFormat(0);
-  for (int n = 0; n < 5; ++n) {
+  for (int n : {0, report.nPictures - 1}) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     const std::string strPicture = Path("drive_c/pictures/PLOutBuffer/" + std::to_string(n) + "LRC.png");
@@ -117,8 +135,81 @@ TEST_F(JobFolderTest, ReelwrightReadsTheJobTheHostWrote) {
     EXPECT_EQ(static_cast<int>(image.height), layout.nHeight);
     png_image_free(&image);
   }
-  EXPECT_NE(access(Path("drive_c/pictures/PLOutBuffer/4LRC.png").c_str(), F_OK), -1);
-  EXPECT_EQ(access(Path("drive_c/pictures/PLOutBuffer/5LRC.png").c_str(), F_OK), -1);
+  EXPECT_EQ(access(Path("drive_c/pictures/PLOutBuffer/" + std::to_string(report.nPictures) + "LRC.png").c_str(), F_OK),
+            -1);
+}
+
+// What Reelwright's reader makes of the lyric file is what a player shows:
+// every line at the player's time, with its text.
+TEST_F(JobFolderTest, ReelwrightReadsThePlayersTimes) {
+  Write("song.lrc",
+        "\xEF\xBB\xBF[ti:\xE6\x9C\x88]\n"            // a tag line
+        "[offset:+1000]\n"                            // the player's offset
+        "[00:02.50][00:10.00]\xE6\x9C\x88\xE4\xBA\xAE\n"  // two stamps
+        "just words\n"
+        "[00:05.05]a [b] <c> <00:05.50>d\n"           // brackets, a word stamp
+        "[00:07.00]\n"                                // a line that clears
+        "[00:08.00]\xF0\x9F\x8C\x99 x\n");             // a character GBK lacks
+  const Manifest m = MakeManifest(R"(, "lyrics": {"file": "song.lrc"})");
+  JobFolderReport report;
+  std::string error;
+  ASSERT_TRUE(WriteJobFolder(m, Path("drive_c"), report, &error)) << error;
+  ASSERT_EQ(report.warnings.size(), 1u);
+  EXPECT_NE(report.warnings[0].find("line 7"), std::string::npos) << report.warnings[0];
+  EXPECT_EQ(Read(Path("drive_c/winpldll/lrc.lrc")).find("offset"), std::string::npos);
+
+  ReadBack r;
+  ReadJob(Path("drive_c"), r);
+  EXPECT_EQ(r.lyrics.GetOffset(), 0);
+  struct Expected {
+    double time;
+    std::string text;
+  };
+  const Expected expected[] = {
+      {1.5, "\xE6\x9C\x88\xE4\xBA\xAE"},
+      {4.05, "a \xEF\xBC\xBB" "b\xEF\xBC\xBD <c> d"},
+      {6.0, " "},
+      {7.0, "? x"},
+      {9.0, "\xE6\x9C\x88\xE4\xBA\xAE"},
+  };
+  ASSERT_EQ(r.lyrics.GetCount(), 5);
+  for (int i = 0; i < 5; ++i) {
+    const LyricEntry* e = r.lyrics.GetAt(i);
+    EXPECT_NEAR(e->dTime, expected[i].time, 1e-9) << i;
+    EXPECT_EQ(std::string(r.lyrics.GetText(e)), Utf8ToGbk(expected[i].text)) << i;
+  }
+}
+
+// Lines whose stamps lie at or after the end of the video are left out, and
+// the host says how many; the last line shown ends with the video.
+TEST_F(JobFolderTest, LinesAfterTheEndOfTheVideoAreLeftOut) {
+  Write("song.lrc", "[00:01.00]a\n[00:11.00]b\n[00:12.25]c\n[28:33.75]d\n");
+  const Manifest m = MakeManifest(R"(, "lyrics": {"file": "song.lrc"})");
+  JobFolderReport report;
+  std::string error;
+  ASSERT_TRUE(WriteJobFolder(m, Path("drive_c"), report, &error)) << error;
+  ASSERT_EQ(report.warnings.size(), 1u);
+  EXPECT_NE(report.warnings[0].find("2 lyric stamps (2 lines) after the end of the video at 12.250 s left out"),
+            std::string::npos)
+      << report.warnings[0];
+  ReadBack r;
+  ReadJob(Path("drive_c"), r);
+  EXPECT_EQ(r.lyrics.GetCount(), 2);
+  ASSERT_FALSE(r.pictures.empty());
+  EXPECT_NEAR(r.pictures.back().dEnd, 12.25, 1e-6);
+}
+
+TEST_F(JobFolderTest, MoreLinesThanReelwrightsTableHoldsAreRefused) {
+  std::string lrc;
+  for (int i = 0; i < 70000; ++i) lrc += FormatStamp(i * 100) + "\n";
+  Write("song.lrc", lrc);
+  Manifest m = MakeManifest(R"(, "lyrics": {"file": "song.lrc"})");
+  m.audio[0].dEnd = 8000;
+  JobFolderReport report;
+  std::string error;
+  EXPECT_FALSE(WriteJobFolder(m, Path("drive_c"), report, &error));
+  EXPECT_NE(error.find("70000 timed lines; Reelwright takes at most 65535"), std::string::npos) << error;
+  EXPECT_EQ(access(Path("drive_c/winpldll/finalvcdpass.ini").c_str(), F_OK), -1);
 }
 
 // Drawn in steps, as the host does while its X server starts, the job is
@@ -132,17 +223,18 @@ TEST_F(JobFolderTest, AJobDrawnInStepsIsTheJobWrittenAtOnce) {
   ASSERT_EQ(mkdir(Path("steps").c_str(), 0755), 0);
   JobFolderWriter writer;
   ASSERT_TRUE(writer.Begin(m, Path("steps"), &error)) << error;
-  EXPECT_EQ(writer.Report().nPictures, 5);
+  EXPECT_EQ(writer.Report().nPictures, report.nPictures);
   int nAsked = 0;
   ASSERT_TRUE(writer.DrawLines([&] { return ++nAsked == 2; }, &error)) << error;
   EXPECT_EQ(nAsked, 2);  // one line drawn, then asked to stop
   EXPECT_EQ(access(Path("steps/winpldll/finalvcdpass.ini").c_str(), F_OK), -1);
   ASSERT_TRUE(writer.Finish(&error)) << error;
-  for (const char* name : {"winpldll/finalvcdpass.ini", "winpldll/finallrcpass.ini", "winpldll/lrc.lrc",
-                           "pictures/PLOutBuffer/0LRC.png", "pictures/PLOutBuffer/2LRC.png",
-                           "pictures/PLOutBuffer/4LRC.png"})
-    EXPECT_EQ(Read(Path(std::string("steps/") + name)), Read(Path(std::string("drive_c/") + name))) << name;
-  EXPECT_EQ(access(Path("steps/pictures/PLOutBuffer/5LRC.png").c_str(), F_OK), -1);
+  std::vector<std::string> names = {"winpldll/finalvcdpass.ini", "winpldll/finallrcpass.ini", "winpldll/lrc.lrc"};
+  for (int n = 0; n < report.nPictures; ++n) names.push_back("pictures/PLOutBuffer/" + std::to_string(n) + "LRC.png");
+  for (const std::string& name : names)
+    EXPECT_EQ(Read(Path("steps/" + name)), Read(Path("drive_c/" + name))) << name;
+  EXPECT_EQ(access(Path("steps/pictures/PLOutBuffer/" + std::to_string(report.nPictures) + "LRC.png").c_str(), F_OK),
+            -1);
 }
 
 TEST_F(JobFolderTest, WithoutLyricsOnlyTheJobFileIsWritten) {
@@ -186,11 +278,6 @@ TEST_F(JobFolderTest, TheLyricHeaderLinesForEachTiming) {
     const size_t nLine3 = text.find("\r\n", text.find("\r\n") + 2) + 2;
     EXPECT_EQ(text.substr(nLine3, text.find("AddVideo") - nLine3), c.header) << c.lyrics;
   }
-}
-
-TEST(PictureEnds, LinesWithoutPicturesRepeatThePreviousEnd) {
-  const LyricSong song = ParseUserLyrics("[ti:x]\n[00:01.00]ab\n[00:02.00] \nfoo\n[00:03.00]c\n");
-  EXPECT_EQ(FormatPictureEnds(song), "-1\r\n1\r\n1\r\n1\r\n2\r\n");
 }
 
 }  // namespace

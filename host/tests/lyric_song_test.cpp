@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "host/tests/temp_folder.h"
 #include "host/text_encoding.h"
-#include "reelwright/lyric_file.h"
 
 namespace host {
 namespace {
@@ -58,56 +57,48 @@ TEST(LyricSong, WipeCharactersLeaveOutBlanks) {
   EXPECT_EQ(CountWipeCharacters(""), 0);
 }
 
-class LyricFileRoundTrip : public TempFolderTest {};
-
-// What Reelwright's reader makes of the written file is what a player shows:
-// every entry at the player's time, on the line it came from, with its text.
-TEST_F(LyricFileRoundTrip, ReelwrightReadsThePlayersTimes) {
-  const std::string user =
-      "\xEF\xBB\xBF[ti:\xE6\x9C\x88]\n"            // a tag line
-      "[offset:+1000]\n"                            // the player's offset
-      "[00:02.50][00:10.00]\xE6\x9C\x88\xE4\xBA\xAE\n"  // two stamps
-      "just words\n"
-      "[00:05.05]a [b] c\n"                         // brackets in the text
-      "[00:07.00]\n"                                // a line that clears
-      "[00:08.00]\xF0\x9F\x8C\x99 x\n";             // a character GBK lacks
-  std::string utf8;
-  TextEncoding encoding{};
-  ASSERT_TRUE(DecodeUserText(user, utf8, encoding, nullptr));
-  const LyricSong song = ParseUserLyrics(utf8);
-  std::vector<std::string> warnings;
-  const std::string strFile = FormatLyricFile(song, &warnings);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("line 7"), std::string::npos) << warnings[0];
-  EXPECT_EQ(strFile.find("offset"), std::string::npos);
-
-  Write("lrc.lrc", strFile);
-  setenv("PLATFORM_DRIVE_T", m_strDir.c_str(), 1);
-  CLyricFile reader;
-  ASSERT_TRUE(reader.Load("T:\\lrc.lrc"));
-  unsetenv("PLATFORM_DRIVE_T");
-  EXPECT_EQ(reader.GetOffset(), 0);
-
-  struct Expected {
-    double time;
-    int line;
-    std::string text;
+// Word stamps of the enhanced form are taken out of the text and kept as
+// the wipe characters before them and their delay after the line's first
+// stamp (so the player's offset moves them with the line); anything else in
+// angle brackets is text.
+TEST(LyricSong, WordStampsPaceTheLineAndAreNeverText) {
+  struct Case {
+    const char* line;
+    const char* text;
+    std::vector<std::pair<int, int>> words;  // position, delay
   };
-  const Expected expected[] = {
-      {1.5, 2, "\xE6\x9C\x88\xE4\xBA\xAE"},
-      {4.05, 4, "a \xEF\xBC\xBB" "b\xEF\xBC\xBD c"},
-      {6.0, 5, " "},
-      {7.0, 6, "? x"},
-      {9.0, 2, "\xE6\x9C\x88\xE4\xBA\xAE"},
+  const Case cases[] = {
+      {"[00:10.00]<00:10.00>\xE6\x9C\x88<00:10.50>\xE5\x85\x89<00:11.20>", "\xE6\x9C\x88\xE5\x85\x89",
+       {{0, 0}, {1, 500}, {2, 1200}}},
+      {"[00:10.00]<00:10.40>moon <00:11.00>light", "moon light", {{0, 400}, {4, 1000}}},
+      {"[00:10.00]a<0x:1>b <00:09.00>c", "a<0x:1>b c", {{8, 0}}},  // before its line: at the line's stamp
+      {"[00:10.00]<b>bold</b> <00:12.00>", "<b>bold</b>", {{11, 2000}}},
+      {"[00:40.00][00:10.00]<00:10.50>x", "x", {{0, 500}}},  // repeats keep the distance from the first
   };
-  ASSERT_EQ(reader.GetCount(), 5);
-  for (int i = 0; i < 5; ++i) {
-    const LyricEntry* e = reader.GetAt(i);
-    EXPECT_NEAR(e->dTime, expected[i].time, 1e-9) << i;
-    EXPECT_EQ(e->nLine, expected[i].line) << i;
-    EXPECT_EQ(std::string(reader.GetText(e)), Utf8ToGbk(expected[i].text)) << i;
+  for (const Case& c : cases) {
+    const LyricSong song = ParseUserLyrics(std::string("[offset:+300]\n") + c.line);
+    const LyricLine& line = song.lines[1];
+    EXPECT_EQ(line.text, c.text) << c.line;
+    std::vector<std::pair<int, int>> words;
+    for (const WordStamp& w : line.words) words.emplace_back(w.nPosition, w.nDelayMs);
+    EXPECT_EQ(words, c.words) << c.line;
   }
-  EXPECT_EQ(std::string(reader.GetTag("ti")), Utf8ToGbk("\xE6\x9C\x88"));
+  EXPECT_EQ(ParseUserLyrics("[offset:+300]\n[00:10.00]<00:10.50>x\n").lines[1].stampsMs, std::vector<int>{9700});
+}
+
+// Stamps and word stamps are read in one pass: a line of thousands of them
+// comes out whole.
+TEST(LyricSong, ALineOfManyStampsIsReadWhole) {
+  std::string line;
+  for (int i = 0; i < 20000; ++i) line += "[00:01.00]";
+  line += "x";
+  for (int i = 0; i < 20000; ++i) line += "<00:02.00>y";
+  const LyricSong song = ParseUserLyrics(line);
+  ASSERT_EQ(song.lines.size(), 1u);
+  EXPECT_EQ(song.lines[0].stampsMs.size(), 20000u);
+  EXPECT_EQ(song.lines[0].words.size(), 20000u);
+  EXPECT_EQ(song.lines[0].words.back().nPosition, 20000);
+  EXPECT_EQ(CountWipeCharacters(song.lines[0].text), 20001);
 }
 
 }  // namespace

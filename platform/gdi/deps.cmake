@@ -1,4 +1,5 @@
-# The GDI renders text with FreeType and writes PNG files with libpng; the
-# stored pictures' checksums come from libdeflate.
+# The GDI renders text with FreeType (fontconfig finds the faces for
+# characters the Song face lacks) and writes PNG files with libpng and
+# libdeflate.
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET GLOBAL libdeflate)
-target_link_libraries(${lib} PUBLIC Freetype::Freetype PNG::PNG PkgConfig::LIBDEFLATE)
+target_link_libraries(${lib} PUBLIC Freetype::Freetype Fontconfig::Fontconfig PNG::PNG PkgConfig::LIBDEFLATE)

@@ -5,8 +5,12 @@
 #include FT_OUTLINE_H
 #include FT_SIZES_H
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace gdi {
 
@@ -35,6 +39,15 @@ struct FontLibrary {
   FT_Face m_uming = nullptr;  // AR PL UMing CN, face 0 of the collection
   std::unordered_map<int, FT_Face> m_wqy;
 
+  // Faces that fill in for characters UMing lacks, found through
+  // fontconfig: the installed scalable CJK faces in fontconfig's order of
+  // preference for Chinese serif text, opened when first needed.
+  bool m_bFallbackListed = false;
+  std::vector<std::pair<std::string, int>> m_fallbackFiles;  // file, face index
+  std::vector<FcCharSet*> m_fallbackCharsets;
+  std::map<size_t, FT_Face> m_fallbackFaces;                 // by list index
+  std::unordered_map<std::uint32_t, FT_Face> m_fallbackByChar;
+
   FontLibrary() {
     if (FT_Init_FreeType(&m_library) != 0) {
       m_library = nullptr;
@@ -42,6 +55,64 @@ struct FontLibrary {
     }
     if (FT_New_Face(m_library, kUmingPath, 0, &m_uming) != 0) m_uming = nullptr;
     if (m_uming != nullptr) FT_Select_Charmap(m_uming, FT_ENCODING_UNICODE);
+  }
+
+  void ListFallbacks() {
+    m_bFallbackListed = true;
+    if (FcInit() == FcFalse) return;
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) return;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("serif"));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (set == nullptr) return;
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* file = nullptr;
+      int nIndex = 0;
+      FcBool bOutline = FcFalse;
+      FcCharSet* charset = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
+          FcPatternGetBool(set->fonts[i], FC_OUTLINE, 0, &bOutline) != FcResultMatch || bOutline == FcFalse ||
+          FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch) {
+        continue;
+      }
+      FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &nIndex);
+      const std::string strFile = reinterpret_cast<const char*>(file);
+      if (strFile == kUmingPath) continue;
+      // Only faces that know Chinese: a Latin face with a stray CJK
+      // character would not match the Song look at all.
+      if (FcCharSetHasChar(charset, 0x6C49) == FcFalse) continue;
+      m_fallbackFiles.emplace_back(strFile, nIndex);
+      m_fallbackCharsets.push_back(FcCharSetCopy(charset));
+    }
+    FcFontSetDestroy(set);
+  }
+
+  // The first fallback face that has the character, or null. Lock held.
+  FT_Face Fallback(std::uint32_t nCodePoint) {
+    auto it = m_fallbackByChar.find(nCodePoint);
+    if (it != m_fallbackByChar.end()) return it->second;
+    if (!m_bFallbackListed) ListFallbacks();
+    FT_Face found = nullptr;
+    for (size_t i = 0; i < m_fallbackFiles.size() && found == nullptr && m_library != nullptr; ++i) {
+      if (FcCharSetHasChar(m_fallbackCharsets[i], nCodePoint) == FcFalse) continue;
+      auto [pos, bNew] = m_fallbackFaces.emplace(i, nullptr);
+      if (bNew) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(m_library, m_fallbackFiles[i].first.c_str(), m_fallbackFiles[i].second, &face) == 0) {
+          FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+          pos->second = face;
+        }
+      }
+      if (pos->second != nullptr && FT_Get_Char_Index(pos->second, nCodePoint) != 0) found = pos->second;
+    }
+    m_fallbackByChar.emplace(nCodePoint, found);
+    return found;
   }
 
   // The WenQuanYi face with a strike of nPixels, or null. Lock held.
@@ -80,6 +151,10 @@ int StrikeIndex(FT_Face face, int nPixels) {
     if ((face->available_sizes[i].y_ppem + 32) / 64 == nPixels) return i;
   }
   return -1;
+}
+
+bool HasInk(const Glyph* p) {
+  return p != nullptr && std::any_of(p->m_aCoverage.begin(), p->m_aCoverage.end(), [](std::uint8_t c) { return c != 0; });
 }
 
 // Copies the slot's bitmap (one bit or eight bits a pixel) as coverage.
@@ -215,17 +290,41 @@ std::unique_ptr<Glyph> FontInstance::Render(std::uint32_t nCodePoint) {
     }
     if (p && nCodePoint < 0x80) CentreInHalfCell(*p, m_key.m_nPixelHeight / 2);
     if (p && m_key.m_bBold) Smear(*p);
-  } else if (gi != 0 && FT_Load_Glyph(face, gi, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) == 0 &&
-             face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-    FT_Outline* pOutline = &face->glyph->outline;
-    if (m_key.m_bBold) FT_Outline_Embolden(pOutline, std::max(64, m_key.m_nPixelHeight * 64 / 24));
-    if (m_key.m_bItalic) {
-      FT_Matrix shear{0x10000, 0x3600, 0, 0x10000};
-      FT_Outline_Transform(pOutline, &shear);
+  } else if (gi != 0) {
+    p = RenderOutline(face, gi, FT_RENDER_MODE_NORMAL);
+  }
+  if (!HasInk(p.get())) {
+    // A character UMing lacks (or has only as an empty glyph) comes from
+    // another installed CJK face, drawn from its outline at the same pixel
+    // size (crisp where the rest is).
+    if (FT_Face other = lib.Fallback(nCodePoint); other != nullptr) {
+      FT_Set_Pixel_Sizes(other, 0, static_cast<FT_UInt>(m_key.m_nPixelHeight));
+      p = RenderOutline(other, FT_Get_Char_Index(other, nCodePoint),
+                        m_bStrike ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL);
     }
-    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) p = GlyphFromSlot(face->glyph, m_nAscent);
   }
   return p ? std::move(p) : std::make_unique<Glyph>();
+}
+
+std::unique_ptr<Glyph> FontInstance::RenderOutline(void* pFace, unsigned nGlyph, int nMode) const {
+  FT_Face face = static_cast<FT_Face>(pFace);
+  const FT_Int32 nTarget = nMode == FT_RENDER_MODE_MONO ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
+  if (FT_Load_Glyph(face, nGlyph, FT_LOAD_NO_BITMAP | nTarget) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    return nullptr;
+  FT_Outline* pOutline = &face->glyph->outline;
+  if (m_key.m_bBold) FT_Outline_Embolden(pOutline, std::max(64, m_key.m_nPixelHeight * 64 / 24));
+  if (m_key.m_bItalic) {
+    FT_Matrix shear{0x10000, 0x3600, 0, 0x10000};
+    FT_Outline_Transform(pOutline, &shear);
+  }
+  if (FT_Render_Glyph(face->glyph, static_cast<FT_Render_Mode>(nMode)) != 0) return nullptr;
+  return GlyphFromSlot(face->glyph, m_nAscent);
+}
+
+bool FontInstance::HasGlyph(std::uint32_t nCodePoint) {
+  if (nCodePoint <= 0x20 || nCodePoint == 0x3000) return true;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return HasInk(GetGlyph(nCodePoint));
 }
 
 FontInstance* GetFontInstance(int nPixelHeight, bool bBold, bool bItalic) {

@@ -5,8 +5,10 @@
 // Sizes that AR PL UMing carries as embedded bitmaps (11 to 16 pixels) are
 // drawn crisp from those bitmaps, with WenQuanYi Bitmap Song filling in
 // characters UMing has no bitmap of; other sizes are rendered antialiased
-// from UMing's outlines. Font files are opened by path, once per process,
-// and every glyph is rendered once per size and kept. Internal to the GDI.
+// from UMing's outlines. A character UMing lacks altogether is drawn from
+// the first installed CJK face that has it (fontconfig's choice for Chinese
+// serif text). Font files are opened once per process, and every glyph is
+// rendered once per size and kept. Internal to the GDI.
 #pragma once
 
 #include <cstdint>
@@ -55,9 +57,14 @@ class FontInstance {
   // an empty cell). Call with the lock of GlyphLock() held.
   const Glyph* GetGlyph(std::uint32_t nCodePoint);
   std::mutex& GlyphLock() { return m_mutex; }
+  // Whether some installed face draws the character with ink (blanks
+  // always count as drawn). Takes GlyphLock() itself.
+  bool HasGlyph(std::uint32_t nCodePoint);
 
  private:
   std::unique_ptr<Glyph> Render(std::uint32_t nCodePoint);
+  // One outline glyph of a FreeType face, bold or slanted as the key asks.
+  std::unique_ptr<Glyph> RenderOutline(void* pFace, unsigned nGlyph, int nMode) const;
 
   FontKey m_key;
   bool m_bStrike = false;

@@ -163,6 +163,12 @@ int DrawTextA(HDC hdc, LPCSTR pszText, int nCount, RECT* pRect, UINT uFormat);
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR pszText, int nCount, SIZE* pSize);
 BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* pMetrics);
 int GetTextFaceA(HDC hdc, int nCount, LPSTR pszFaceName);
+// One index per character of the GBK text (a double-byte character is one);
+// with GGI_MARK_NONEXISTING_GLYPHS a character no installed face draws gets
+// 0xFFFF. Returns the number of characters, or GDI_ERROR.
+constexpr DWORD GGI_MARK_NONEXISTING_GLYPHS = 0x0001;
+constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
+DWORD GetGlyphIndicesA(HDC hdc, LPCSTR pszText, int nCount, WORD* pIndices, DWORD fl);
 
 // ---- Bitmap files and resources --------------------------------------------
 // IMAGE_BITMAP with LR_LOADFROMFILE: pszName is a Windows-style path of a BMP

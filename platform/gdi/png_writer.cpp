@@ -86,19 +86,14 @@ void RowToRgba(const std::uint32_t* pIn, std::uint8_t* pOut, int nWidth) {
 // The most a stored deflate block holds.
 constexpr size_t kStoredBlock = 65535;
 
-// An RGBA PNG whose pixel data is a zlib stream of stored blocks of whole
-// rows, made in one buffer and written with one call: libpng and zlib would
-// copy the pixels twice more and check them with slower sums. Rows must fit
-// a block (widths up to 16383).
-bool WriteStoredRgba(const Surface& surface, const char* pszPath) {
-  const size_t nRowBytes = 1 + static_cast<size_t>(surface.m_nWidth) * 4;  // filter byte, pixels
-  const size_t nHeight = static_cast<size_t>(surface.m_nHeight);
-  const size_t nRowsPerBlock = kStoredBlock / nRowBytes;
-  const size_t nBlocks = (nHeight + nRowsPerBlock - 1) / nRowsPerBlock;
-  const size_t nIdat = 2 + nBlocks * 5 + nRowBytes * nHeight + 4;
-  const size_t nFile = 8 + (12 + 13) + (12 + nIdat) + 12;
+// The PNG signature, IHDR of an 8-bit RGBA picture, the IDAT chunk of the
+// zlib stream made by makeIdat (given the room it may use, returning the
+// bytes it used), and IEND, in one buffer written with one call.
+template <typename MakeIdat>
+bool WriteRgbaFile(const Surface& surface, const char* pszPath, size_t nIdatRoom, MakeIdat makeIdat) {
+  const size_t nRoom = 8 + (12 + 13) + (12 + nIdatRoom) + 12;
   // Every byte is written below: no need to clear the buffer first.
-  std::unique_ptr<std::uint8_t[]> file(new std::uint8_t[nFile]);
+  std::unique_ptr<std::uint8_t[]> file(new std::uint8_t[nRoom]);
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::memcpy(file.get(), kSignature, 8);
 
@@ -109,31 +104,13 @@ bool WriteStoredRgba(const Surface& surface, const char* pszPath) {
   pData[10] = pData[11] = pData[12] = 0;  // deflate, no filters, not interlaced
   std::uint8_t* p = EndChunk(pData, 13);
 
-  pData = BeginChunk(p, "IDAT", nIdat);
-  p = pData;
-  *p++ = 0x78;  // deflate, 32 KB window ...
-  *p++ = 0x01;  // ... and a check that makes 0x7801 a multiple of 31
-  std::uint32_t nAdler = 1;
-  for (size_t y0 = 0; y0 < nHeight; y0 += nRowsPerBlock) {
-    const size_t nRows = std::min(nRowsPerBlock, nHeight - y0);
-    const size_t nLen = nRows * nRowBytes;
-    *p++ = y0 + nRows == nHeight ? 1 : 0;  // the last block says so
-    *p++ = static_cast<std::uint8_t>(nLen);
-    *p++ = static_cast<std::uint8_t>(nLen >> 8);
-    *p++ = static_cast<std::uint8_t>(~nLen);
-    *p++ = static_cast<std::uint8_t>(~nLen >> 8);
-    std::uint8_t* pBlock = p;
-    for (size_t y = y0; y < y0 + nRows; ++y) {
-      *p++ = 0;  // no filter
-      RowToRgba(surface.Row(static_cast<int>(y)), p, surface.m_nWidth);
-      p += 4 * static_cast<size_t>(surface.m_nWidth);
-    }
-    nAdler = libdeflate_adler32(nAdler, pBlock, nLen);
-  }
-  p = PutBe32(p, nAdler);
+  pData = p + 8;
+  const size_t nIdat = makeIdat(pData, nIdatRoom);
+  if (nIdat == 0) return false;
+  BeginChunk(p, "IDAT", nIdat);
   p = EndChunk(pData, nIdat);
-
-  EndChunk(BeginChunk(p, "IEND", 0), 0);
+  p = EndChunk(BeginChunk(p, "IEND", 0), 0);
+  const size_t nFile = static_cast<size_t>(p - file.get());
 
   const int fd = open(pszPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
@@ -146,6 +123,72 @@ bool WriteStoredRgba(const Surface& surface, const char* pszPath) {
   }
   const bool bClosed = close(fd) == 0;
   return nDone == nFile && bClosed;
+}
+
+// An RGBA PNG whose pixel data is a zlib stream of stored blocks of whole
+// rows: libpng and zlib would copy the pixels twice more and check them
+// with slower sums. Rows must fit a block (widths up to 16383).
+bool WriteStoredRgba(const Surface& surface, const char* pszPath) {
+  const size_t nRowBytes = 1 + static_cast<size_t>(surface.m_nWidth) * 4;  // filter byte, pixels
+  const size_t nHeight = static_cast<size_t>(surface.m_nHeight);
+  const size_t nRowsPerBlock = kStoredBlock / nRowBytes;
+  const size_t nBlocks = (nHeight + nRowsPerBlock - 1) / nRowsPerBlock;
+  const size_t nIdat = 2 + nBlocks * 5 + nRowBytes * nHeight + 4;
+  return WriteRgbaFile(surface, pszPath, nIdat, [&](std::uint8_t* p, size_t) {
+    *p++ = 0x78;  // deflate, 32 KB window ...
+    *p++ = 0x01;  // ... and a check that makes 0x7801 a multiple of 31
+    std::uint32_t nAdler = 1;
+    for (size_t y0 = 0; y0 < nHeight; y0 += nRowsPerBlock) {
+      const size_t nRows = std::min(nRowsPerBlock, nHeight - y0);
+      const size_t nLen = nRows * nRowBytes;
+      *p++ = y0 + nRows == nHeight ? 1 : 0;  // the last block says so
+      *p++ = static_cast<std::uint8_t>(nLen);
+      *p++ = static_cast<std::uint8_t>(nLen >> 8);
+      *p++ = static_cast<std::uint8_t>(~nLen);
+      *p++ = static_cast<std::uint8_t>(~nLen >> 8);
+      std::uint8_t* pBlock = p;
+      for (size_t y = y0; y < y0 + nRows; ++y) {
+        *p++ = 0;  // no filter
+        RowToRgba(surface.Row(static_cast<int>(y)), p, surface.m_nWidth);
+        p += 4 * static_cast<size_t>(surface.m_nWidth);
+      }
+      nAdler = libdeflate_adler32(nAdler, pBlock, nLen);
+    }
+    PutBe32(p, nAdler);
+    return nIdat;
+  });
+}
+
+// The same compressed by libdeflate at nLevel, each thread with a
+// compressor of its own for the level it used last.
+bool WriteDeflatedRgba(const Surface& surface, const char* pszPath, int nLevel) {
+  struct Compressor {
+    libdeflate_compressor* p = nullptr;
+    int nLevel = -1;
+    ~Compressor() {
+      if (p != nullptr) libdeflate_free_compressor(p);
+    }
+  };
+  thread_local Compressor compressor;
+  if (compressor.nLevel != nLevel) {
+    if (compressor.p != nullptr) libdeflate_free_compressor(compressor.p);
+    compressor.p = libdeflate_alloc_compressor(nLevel);
+    compressor.nLevel = compressor.p != nullptr ? nLevel : -1;
+  }
+  if (compressor.p == nullptr) return false;
+  const size_t nRowBytes = 1 + static_cast<size_t>(surface.m_nWidth) * 4;
+  const size_t nRaw = nRowBytes * static_cast<size_t>(surface.m_nHeight);
+  thread_local std::vector<std::uint8_t> raw;
+  raw.resize(nRaw);
+  for (int y = 0; y < surface.m_nHeight; ++y) {
+    std::uint8_t* p = raw.data() + nRowBytes * static_cast<size_t>(y);
+    *p = 0;  // no filter
+    RowToRgba(surface.Row(y), p + 1, surface.m_nWidth);
+  }
+  const size_t nBound = libdeflate_zlib_compress_bound(compressor.p, nRaw);
+  return WriteRgbaFile(surface, pszPath, nBound, [&](std::uint8_t* p, size_t nRoom) {
+    return libdeflate_zlib_compress(compressor.p, raw.data(), nRaw, p, nRoom);
+  });
 }
 
 bool WriteSurface(const Surface& surface, const char* pszPath, bool bAlpha, bool bStored) {
@@ -181,4 +224,10 @@ bool WritePng(const Surface& surface, const char* pszPath) { return WriteSurface
 
 bool WritePngWithAlpha(const Surface& surface, const char* pszPath, bool bStored) {
   return WriteSurface(surface, pszPath, true, bStored);
+}
+
+bool WriteFastPngWithAlpha(const Surface& surface, const char* pszPath, int nLevel) {
+  if (surface.IsEmpty() || pszPath == nullptr) return false;
+  if (nLevel <= 0) return WriteSurface(surface, pszPath, true, true);
+  return WriteDeflatedRgba(surface, pszPath, std::min(nLevel, 12));
 }

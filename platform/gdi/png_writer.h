@@ -11,3 +11,7 @@
 // Returns false when the file cannot be written or the surface is empty.
 bool WritePng(const Surface& surface, const char* pszPath);
 bool WritePngWithAlpha(const Surface& surface, const char* pszPath, bool bStored = false);
+// RGBA made in one buffer and written with one call, its pixel data
+// compressed by libdeflate at nLevel (1 fastest .. 12 smallest), or stored
+// as above for 0: for many pictures that are written fast and read once.
+bool WriteFastPngWithAlpha(const Surface& surface, const char* pszPath, int nLevel);

@@ -208,6 +208,21 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR pszText, int nCount, SIZE* pSize) {
   return TRUE;
 }
 
+DWORD GetGlyphIndicesA(HDC hdc, LPCSTR pszText, int nCount, WORD* pIndices, DWORD fl) {
+  DeviceContext* pDC = nullptr;
+  if (!PrepareText(hdc, pszText, nCount, pDC) || pIndices == nullptr) return GDI_ERROR;
+  FontInstance& font = *InstanceOf(pDC->m_pFont);
+  std::vector<GbkChar> chars;
+  DecodeGbk(pszText, nCount, chars);
+  for (size_t i = 0; i < chars.size(); ++i) {
+    // The code point stands in for the face's own glyph number, which
+    // differs from face to face here.
+    const bool bMissing = (fl & GGI_MARK_NONEXISTING_GLYPHS) != 0 && !font.HasGlyph(chars[i].m_nCodePoint);
+    pIndices[i] = bMissing ? WORD(0xFFFF) : static_cast<WORD>(std::min<std::uint32_t>(chars[i].m_nCodePoint, 0xFFFE));
+  }
+  return static_cast<DWORD>(chars.size());
+}
+
 BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* pMetrics) {
   DeviceContext* pDC = LookupDC(hdc);
   if (pDC == nullptr || pMetrics == nullptr) return FALSE;

@@ -1,5 +1,5 @@
 // Where the lyric pictures go: counts per line, capped steps, cut and shift
-// mode, the last entry's end.
+// mode, the job's end.
 #include "reelwright/lyric_pictures.h"
 
 #include <gtest/gtest.h>
@@ -106,16 +106,29 @@ TEST_F(LyricPicturesTest, ShiftModeMovesEveryEntryOnlyWithAName) {
   EXPECT_NEAR(p[0].dStart, 1.0, 1e-6);
 }
 
-TEST_F(LyricPicturesTest, TheLastEntryEndsAtTheJobLengthEvenBeforeItsStart) {
-  m_pJob->m_nPictureEnd[0] = 1;
+// The video is as long as its media: nothing is shown from the job's length
+// on, so lyric pictures never lengthen it with black, silent frames.
+TEST_F(LyricPicturesTest, NothingIsShownFromTheJobLengthOn) {
+  m_pJob->m_nPictureEnd[0] = 1;  // line 0: pictures 0, 1
+  m_pJob->m_nPictureEnd[1] = 3;  // line 1: pictures 2, 3
+  m_pJob->m_nPictureEnd[2] = 5;  // line 2: pictures 4, 5
   m_pJob->m_fLength = 3.0f;
-  const std::vector<LyricPicture> p = Plan("[00:05]late\n");
+  // Stamped after the end, and exactly at it.
+  EXPECT_TRUE(Plan("[00:05]late\n").empty());
+  EXPECT_TRUE(Plan("[00:03]at the end\n").empty());
+  // A line running past the end stops with it; a stray stamp far beyond it
+  // shows nothing.
+  const std::vector<LyricPicture> p = Plan("[00:02.900]a\n[00:04]b\n[28:33.75]c\n");
   ASSERT_EQ(p.size(), 2u);
-  // Step (3 - 5) / 2 = -1 passes no cap: the pictures run backwards.
-  EXPECT_NEAR(p[0].dStart, 5.0, 1e-6);
-  EXPECT_NEAR(p[0].dEnd, 4.0, 1e-6);
-  EXPECT_NEAR(p[1].dStart, 4.0, 1e-6);
+  EXPECT_NEAR(p[0].dStart, 2.9, 1e-6);
+  EXPECT_NEAR(p[0].dEnd, 2.98, 1e-6);
+  EXPECT_NEAR(p[1].dStart, 2.98, 1e-6);
   EXPECT_NEAR(p[1].dEnd, 3.0, 1e-6);
+  // Pictures whose step would start them after the end are left out.
+  m_pJob->m_nPictureEnd[0] = 39;
+  const std::vector<LyricPicture> q = Plan("[00:01]many\n[00:10]next\n");
+  ASSERT_EQ(q.size(), 25u);  // 1.00, 1.08, ... 2.92
+  for (const LyricPicture& picture : q) EXPECT_LE(picture.dEnd, 3.0);
 }
 
 TEST_F(LyricPicturesTest, LinesOutsideThePictureTableGiveNoPictures) {
