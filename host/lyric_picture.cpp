@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/png_writer.h"
@@ -103,7 +104,8 @@ bool IsBlankChar(const GbkChar& ch) {
 
 // Area-averaged horizontal scaling of a coverage plane. The source columns
 // and weights of each output column are worked out once for all rows.
-std::vector<float> Squeeze(const std::vector<float>& in, int nInWidth, int nHeight, double dScale, int nOutWidth) {
+void Squeeze(const std::vector<float>& in, int nInWidth, int nHeight, double dScale, int nOutWidth,
+             std::vector<float>& out) {
   struct Tap {
     int nColumn;
     double dWeight;
@@ -118,7 +120,7 @@ std::vector<float> Squeeze(const std::vector<float>& in, int nInWidth, int nHeig
       if (w > 0) taps[static_cast<size_t>(x)].push_back({s, w});
     }
   }
-  std::vector<float> out(static_cast<size_t>(nOutWidth) * nHeight, 0.0f);
+  out.assign(static_cast<size_t>(nOutWidth) * nHeight, 0.0f);
   for (int y = 0; y < nHeight; ++y) {
     const float* pRow = in.data() + static_cast<size_t>(y) * nInWidth;
     float* pOut = out.data() + static_cast<size_t>(y) * nOutWidth;
@@ -128,7 +130,7 @@ std::vector<float> Squeeze(const std::vector<float>& in, int nInWidth, int nHeig
       pOut[x] = static_cast<float>(std::min(1.0, sum / dStep));
     }
   }
-  return out;
+
 }
 
 // The outline's coverage: the largest coverage within a disc of radius r
@@ -136,7 +138,8 @@ std::vector<float> Squeeze(const std::vector<float>& in, int nInWidth, int nHeig
 // centred runs; the maxima over runs of each half-width are made row by row
 // (a run of half-width w is one of w - 1 widened by a pixel each side), and
 // each output pixel takes the largest of the runs above and below it.
-std::vector<float> Dilate(const std::vector<float>& in, int nWidth, int nHeight, int r) {
+void Dilate(const std::vector<float>& in, int nWidth, int nHeight, int r, std::vector<std::vector<float>>& runs,
+            std::vector<float>& out) {
   std::vector<int> aHalf(static_cast<size_t>(r) + 1);
   for (int dy = 0; dy <= r; ++dy) {
     int w = 0;
@@ -144,7 +147,7 @@ std::vector<float> Dilate(const std::vector<float>& in, int nWidth, int nHeight,
     aHalf[static_cast<size_t>(dy)] = w;
   }
   // runs[w]: for every pixel, the largest coverage within w columns of it.
-  std::vector<std::vector<float>> runs(static_cast<size_t>(aHalf[0]) + 1);
+  runs.resize(static_cast<size_t>(aHalf[0]) + 1);
   runs[0] = in;
   for (size_t w = 1; w < runs.size(); ++w) {
     const std::vector<float>& narrow = runs[w - 1];
@@ -161,7 +164,7 @@ std::vector<float> Dilate(const std::vector<float>& in, int nWidth, int nHeight,
       }
     }
   }
-  std::vector<float> out(in.size(), 0.0f);
+  out.assign(in.size(), 0.0f);
   for (int y = 0; y < nHeight; ++y) {
     float* pOut = out.data() + static_cast<size_t>(y) * nWidth;
     for (int dy = -r; dy <= r; ++dy) {
@@ -172,16 +175,14 @@ std::vector<float> Dilate(const std::vector<float>& in, int nWidth, int nHeight,
       for (int x = 0; x < nWidth; ++x) pOut[x] = std::max(pOut[x], p[x]);
     }
   }
-  return out;
+
 }
 
 // lround for the values 0..255 a mix gives, without the library call: the
 // sum is exact in double.
 std::uint32_t RoundToByte(float v) { return static_cast<std::uint32_t>(static_cast<double>(v) + 0.5); }
 
-std::uint32_t Mix(std::uint32_t fill, std::uint32_t outline, float c, float a) {
-  // Straight colour: the fill's share of what is opaque.
-  const float f = a > 0.0f ? c / a : 0.0f;
+std::uint32_t Mix(std::uint32_t fill, std::uint32_t outline, float f, float a) {
   auto channel = [&](int shift) {
     const float v = f * static_cast<float>((fill >> shift) & 0xFF) + (1.0f - f) * static_cast<float>((outline >> shift) & 0xFF);
     return RoundToByte(v) << shift;
@@ -189,6 +190,40 @@ std::uint32_t Mix(std::uint32_t fill, std::uint32_t outline, float c, float a) {
   const std::uint32_t nAlpha = RoundToByte(a * 255.0f);
   return nAlpha == 0 ? 0u : (nAlpha << 24) | channel(16) | channel(8) | channel(0);
 }
+
+// The pictures are palette pictures: a pixel is its look (still to sing or
+// sung), its opacity in 15 steps and the fill's share of its colour (the
+// rest is the outline's) in 8 steps; index 0 is transparent. Finer steps
+// would not show on a video frame, and a byte a pixel compresses several
+// times faster than four.
+constexpr int kAlphaSteps = 15;
+constexpr int kFillSteps = 8;
+constexpr int kLookColours = kAlphaSteps * kFillSteps;
+
+std::uint8_t Quantize(float c, float a, int nLook) {
+  const int qa = static_cast<int>(a * kAlphaSteps + 0.5f);
+  if (qa <= 0) return 0;
+  const float f = std::min(1.0f, c / a);
+  const int qf = static_cast<int>(f * (kFillSteps - 1) + 0.5f);
+  return static_cast<std::uint8_t>(1 + nLook * kLookColours + (qa - 1) * kFillSteps + qf);
+}
+
+struct Palette {
+  std::uint32_t colours[kLyricPaletteSize];
+  Palette() {
+    colours[0] = 0;
+    for (int nLook = 0; nLook < 2; ++nLook) {
+      for (int qa = 1; qa <= kAlphaSteps; ++qa) {
+        for (int qf = 0; qf < kFillSteps; ++qf) {
+          colours[1 + nLook * kLookColours + (qa - 1) * kFillSteps + qf] =
+              Mix(nLook == 0 ? kLyricTextColor : kLyricSungColor, kLyricOutlineColor,
+                  static_cast<float>(qf) / (kFillSteps - 1), static_cast<float>(qa) / kAlphaSteps);
+        }
+      }
+    }
+  }
+};
+static_assert(1 + 2 * kLookColours == kLyricPaletteSize);
 
 }  // namespace
 
@@ -434,26 +469,40 @@ bool LyricCueArt::Draw(const LyricPictureLayout& layout, const LyricCueText& tex
     aRowLeft.push_back(nPad + (nTextWidth - nRowWidth) / 2);
     if (!canvas.Text(row.text.strGbk, aRowLeft.back(), row.nTop)) return false;
   }
-  std::vector<float> wide(static_cast<size_t>(nWideWidth) * nHeight);
+  // Planes kept from cue to cue: fresh large blocks of memory cost a page
+  // fault per page, more than the work done in them.
+  struct Planes {
+    std::vector<float> wide, cover, outline;
+    std::vector<std::vector<float>> runs;
+  };
+  thread_local Planes planes;
+  std::vector<float>& wide = planes.wide;
+  wide.resize(static_cast<size_t>(nWideWidth) * nHeight);
   for (size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<float>((canvas.Bits()[i] >> 16) & 0xFF) / 255.0f;
 
   const int nSqWidth = std::max(1, static_cast<int>(std::ceil(nWideWidth * layout.dSqueeze)));
-  const std::vector<float> cover = Squeeze(wide, nWideWidth, nHeight, layout.dSqueeze, nSqWidth);
-  const std::vector<float> outline = Dilate(cover, nSqWidth, nHeight, layout.nOutline);
+  const std::vector<float>& cover = planes.cover;
+  const std::vector<float>& outline = planes.outline;
+  Squeeze(wide, nWideWidth, nHeight, layout.dSqueeze, nSqWidth, planes.cover);
+  Dilate(cover, nSqWidth, nHeight, layout.nOutline, planes.runs, planes.outline);
 
   // Centred in the row; a text wider than the row keeps its start.
   const int nLeft = std::max(0, (layout.nWidth - nSqWidth) / 2);
-  m_normal.Resize(layout.nWidth, nHeight, 0);
-  m_sung.Resize(layout.nWidth, nHeight, 0);
+  m_nWidth = layout.nWidth;
+  m_nHeight = nHeight;
+  m_normal.assign(static_cast<size_t>(m_nWidth) * nHeight, 0);
+  m_sung.assign(m_normal.size(), 0);
   m_nInkLeft = layout.nWidth;
   m_nInkRight = 0;
   for (int y = 0; y < nHeight; ++y) {
     for (int x = 0; x < nSqWidth && nLeft + x < layout.nWidth; ++x) {
       const size_t i = static_cast<size_t>(y) * nSqWidth + x;
       const float a = std::max(cover[i], outline[i]);
-      if (a <= 0.0f) continue;
-      m_normal.Set(nLeft + x, y, Mix(kLyricTextColor, kLyricOutlineColor, cover[i], a));
-      m_sung.Set(nLeft + x, y, Mix(kLyricSungColor, kLyricOutlineColor, cover[i], a));
+      const std::uint8_t nNormal = Quantize(cover[i], a, 0);
+      if (nNormal == 0) continue;
+      const size_t o = static_cast<size_t>(y) * m_nWidth + nLeft + x;
+      m_normal[o] = nNormal;
+      m_sung[o] = Quantize(cover[i], a, 1);
       m_nInkLeft = std::min(m_nInkLeft, nLeft + x);
       m_nInkRight = std::max(m_nInkRight, nLeft + x + 1);
     }
@@ -484,7 +533,7 @@ RowBoundaries LyricCueArt::Boundaries(const std::vector<double>& dSung) const {
     double p = dTrack - row.text.nFirst;
     if (row.text.nLineCount > 0 && nCount != row.text.nLineCount) p *= static_cast<double>(nCount) / row.text.nLineCount;
     if (nCount <= 0 || p >= nCount) {
-      out[r] = nCount <= 0 || dTrack >= row.text.nFirst + row.text.nLineCount ? m_normal.m_nWidth : row.stops.back();
+      out[r] = nCount <= 0 || dTrack >= row.text.nFirst + row.text.nLineCount ? m_nWidth : row.stops.back();
       continue;
     }
     p = std::max(0.0, p);
@@ -498,23 +547,37 @@ RowBoundaries LyricCueArt::Boundaries(const std::vector<double>& dSung) const {
 
 RowBoundaries LyricCueArt::AllSung() const {
   RowBoundaries out{};
-  out.fill(m_normal.m_nWidth);
+  out.fill(m_nWidth);
   return out;
 }
 
-void LyricCueArt::Compose(const RowBoundaries& boundaries, Surface& out) const {
-  // Every pixel is written below; a surface of the right size is reused
-  // without clearing it.
+int LyricCueArt::ComposeIndices(const RowBoundaries& boundaries, std::vector<std::uint8_t>& out) const {
   const int nWidth = std::max(1, m_nInkRight);
-  if (out.m_nWidth != nWidth || out.m_nHeight != m_normal.m_nHeight) out.Resize(nWidth, m_normal.m_nHeight, 0);
-  for (int y = 0; y < out.m_nHeight; ++y) {
-    const int nStop = std::clamp(boundaries[y < m_nSplitY ? 0 : 1], 0, out.m_nWidth);
-    const std::uint32_t* pSung = m_sung.Row(y);
-    const std::uint32_t* pNormal = m_normal.Row(y);
-    std::uint32_t* pOut = out.Row(y);
-    std::copy(pSung, pSung + nStop, pOut);
-    std::copy(pNormal + nStop, pNormal + out.m_nWidth, pOut + nStop);
+  out.resize(static_cast<size_t>(nWidth) * m_nHeight);
+  for (int y = 0; y < m_nHeight; ++y) {
+    const int nStop = std::clamp(boundaries[y < m_nSplitY ? 0 : 1], 0, nWidth);
+    const std::uint8_t* pSung = m_sung.data() + static_cast<size_t>(y) * m_nWidth;
+    const std::uint8_t* pNormal = m_normal.data() + static_cast<size_t>(y) * m_nWidth;
+    std::uint8_t* pOut = out.data() + static_cast<size_t>(y) * nWidth;
+    std::memcpy(pOut, pSung, static_cast<size_t>(nStop));
+    std::memcpy(pOut + nStop, pNormal + nStop, static_cast<size_t>(nWidth - nStop));
   }
+  return nWidth;
+}
+
+void LyricCueArt::Compose(const RowBoundaries& boundaries, Surface& out) const {
+  std::vector<std::uint8_t> indices;
+  const int nWidth = ComposeIndices(boundaries, indices);
+  out.Resize(nWidth, m_nHeight, 0);
+  const std::uint32_t* pPalette = LyricPalette();
+  for (int y = 0; y < m_nHeight; ++y) {
+    for (int x = 0; x < nWidth; ++x) out.Set(x, y, pPalette[indices[static_cast<size_t>(y) * nWidth + x]]);
+  }
+}
+
+const std::uint32_t* LyricPalette() {
+  static const Palette s_palette;
+  return s_palette.colours;
 }
 
 PictureWriter::PictureWriter(const std::string& strFolder, int nThreads, int nLevel)
@@ -549,7 +612,7 @@ void PictureWriter::Work() {
   // the X server's start and Reelwright's own are what the export waits
   // for, and they go first. (Linux gives each thread its own nice value.)
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWriterNice);
-  Surface picture;
+  std::vector<std::uint8_t> picture;
   for (;;) {
     Job job{};
     {
@@ -560,9 +623,11 @@ void PictureWriter::Work() {
       m_jobs.pop_front();
     }
     if (!m_bOk) continue;
-    job.pArt->Compose(job.boundaries, picture);
+    const int nWidth = job.pArt->ComposeIndices(job.boundaries, picture);
     const std::string strPath = m_strFolder + std::to_string(job.nNumber) + "LRC.png";
-    if (!WriteFastPngWithAlpha(picture, strPath.c_str(), m_nLevel)) m_bOk = false;
+    if (!WriteIndexedPng(picture.data(), nWidth, job.pArt->Height(), LyricPalette(), kLyricPaletteSize,
+                         strPath.c_str(), m_nLevel))
+      m_bOk = false;
   }
 }
 

@@ -55,6 +55,11 @@ constexpr std::uint32_t kLyricTextColor = 0xFFFFFF;
 constexpr std::uint32_t kLyricSungColor = 0xFFD21E;
 constexpr std::uint32_t kLyricOutlineColor = 0x101010;
 
+// The pictures' palette: transparent, then each look's colours at each
+// opacity and mix of fill and outline.
+constexpr int kLyricPaletteSize = 241;
+const std::uint32_t* LyricPalette();
+
 // At most two rows of text in a picture.
 constexpr size_t kMaxLyricRows = 2;
 using RowBoundaries = std::array<int, kMaxLyricRows>;
@@ -101,9 +106,12 @@ class LyricCueArt {
   // The boundary of the wholly sung picture.
   RowBoundaries AllSung() const;
 
-  // The picture with the given boundaries; pixels 0xAARRGGBB, colour not
-  // premultiplied. It is as high as the row and as wide as the ink reaches
-  // from the left edge: what lies right of it would be transparent.
+  // The picture with the given boundaries, as indices into LyricPalette();
+  // returns its width. It is as high as the row and as wide as the ink
+  // reaches from the left edge: what lies right of it would be transparent.
+  int ComposeIndices(const RowBoundaries& boundaries, std::vector<std::uint8_t>& out) const;
+  int Height() const { return m_nHeight; }
+  // The same in pixels 0xAARRGGBB, colour not premultiplied.
   void Compose(const RowBoundaries& boundaries, Surface& out) const;
 
  private:
@@ -112,8 +120,10 @@ class LyricCueArt {
     int nTop = 0;
     std::vector<int> stops;  // x of each wipe character's cell edges, nCount + 1
   };
-  Surface m_normal;
-  Surface m_sung;
+  std::vector<std::uint8_t> m_normal;  // palette indices, m_nWidth x m_nHeight
+  std::vector<std::uint8_t> m_sung;
+  int m_nWidth = 0;
+  int m_nHeight = 0;
   std::vector<Row> m_rows;
   int m_nSplitY = 0;  // pixel rows above it follow the first text row
   int m_nFontHeight = 0;
@@ -125,8 +135,8 @@ class LyricCueArt {
 // (composing and writing need no GDI): for each picture of a cue added,
 // the art with its boundaries, named "<n>LRC.png" in the folder (a Unix
 // folder ending in '/'), n counting on from 0 in the order they are added.
-// The arts must live until Finish. Pictures are compressed by libdeflate
-// at nLevel (0: stored).
+// The arts must live until Finish. Pictures are palette PNGs compressed by
+// libdeflate at nLevel (0: stored).
 class PictureWriter {
  public:
   PictureWriter(const std::string& strFolder, int nThreads, int nLevel);

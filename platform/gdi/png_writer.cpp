@@ -89,20 +89,48 @@ constexpr size_t kStoredBlock = 65535;
 // The PNG signature, IHDR of an 8-bit RGBA picture, the IDAT chunk of the
 // zlib stream made by makeIdat (given the room it may use, returning the
 // bytes it used), and IEND, in one buffer written with one call.
+// An 8-bit PNG of nColourType (6 RGBA, 3 palette; for a palette, its
+// colours 0xAARRGGBB go into PLTE and tRNS).
+struct PngHeader {
+  int nWidth;
+  int nHeight;
+  int nColourType;
+  const std::uint32_t* pPalette = nullptr;
+  int nColours = 0;
+};
+
 template <typename MakeIdat>
-bool WriteRgbaFile(const Surface& surface, const char* pszPath, size_t nIdatRoom, MakeIdat makeIdat) {
-  const size_t nRoom = 8 + (12 + 13) + (12 + nIdatRoom) + 12;
+bool WritePngFile(const PngHeader& h, const char* pszPath, size_t nIdatRoom, MakeIdat makeIdat) {
+  const size_t nRoom = 8 + (12 + 13) + (12 + 3 * 256) + (12 + 256) + (12 + nIdatRoom) + 12;
   // Every byte is written below: no need to clear the buffer first.
   std::unique_ptr<std::uint8_t[]> file(new std::uint8_t[nRoom]);
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::memcpy(file.get(), kSignature, 8);
 
   std::uint8_t* pData = BeginChunk(file.get() + 8, "IHDR", 13);
-  PutBe32(PutBe32(pData, static_cast<std::uint32_t>(surface.m_nWidth)), static_cast<std::uint32_t>(surface.m_nHeight));
-  pData[8] = 8;  // bits per channel
-  pData[9] = 6;  // RGBA
+  PutBe32(PutBe32(pData, static_cast<std::uint32_t>(h.nWidth)), static_cast<std::uint32_t>(h.nHeight));
+  pData[8] = 8;  // bits per channel (or index)
+  pData[9] = static_cast<std::uint8_t>(h.nColourType);
   pData[10] = pData[11] = pData[12] = 0;  // deflate, no filters, not interlaced
   std::uint8_t* p = EndChunk(pData, 13);
+  if (h.nColourType == 3) {
+    const size_t nColours = static_cast<size_t>(std::clamp(h.nColours, 1, 256));
+    pData = BeginChunk(p, "PLTE", 3 * nColours);
+    for (size_t i = 0; i < nColours; ++i) {
+      pData[3 * i] = static_cast<std::uint8_t>(h.pPalette[i] >> 16);
+      pData[3 * i + 1] = static_cast<std::uint8_t>(h.pPalette[i] >> 8);
+      pData[3 * i + 2] = static_cast<std::uint8_t>(h.pPalette[i]);
+    }
+    p = EndChunk(pData, 3 * nColours);
+    // Alphas up to the last colour that is not opaque.
+    size_t nAlphas = nColours;
+    while (nAlphas > 0 && (h.pPalette[nAlphas - 1] >> 24) == 0xFF) --nAlphas;
+    if (nAlphas > 0) {
+      pData = BeginChunk(p, "tRNS", nAlphas);
+      for (size_t i = 0; i < nAlphas; ++i) pData[i] = static_cast<std::uint8_t>(h.pPalette[i] >> 24);
+      p = EndChunk(pData, nAlphas);
+    }
+  }
 
   pData = p + 8;
   const size_t nIdat = makeIdat(pData, nIdatRoom);
@@ -134,7 +162,7 @@ bool WriteStoredRgba(const Surface& surface, const char* pszPath) {
   const size_t nRowsPerBlock = kStoredBlock / nRowBytes;
   const size_t nBlocks = (nHeight + nRowsPerBlock - 1) / nRowsPerBlock;
   const size_t nIdat = 2 + nBlocks * 5 + nRowBytes * nHeight + 4;
-  return WriteRgbaFile(surface, pszPath, nIdat, [&](std::uint8_t* p, size_t) {
+  return WritePngFile({surface.m_nWidth, surface.m_nHeight, 6}, pszPath, nIdat, [&](std::uint8_t* p, size_t) {
     *p++ = 0x78;  // deflate, 32 KB window ...
     *p++ = 0x01;  // ... and a check that makes 0x7801 a multiple of 31
     std::uint32_t nAdler = 1;
@@ -159,9 +187,8 @@ bool WriteStoredRgba(const Surface& surface, const char* pszPath) {
   });
 }
 
-// The same compressed by libdeflate at nLevel, each thread with a
-// compressor of its own for the level it used last.
-bool WriteDeflatedRgba(const Surface& surface, const char* pszPath, int nLevel) {
+// A compressor of libdeflate for each thread, for the level it used last.
+libdeflate_compressor* ThreadCompressor(int nLevel) {
   struct Compressor {
     libdeflate_compressor* p = nullptr;
     int nLevel = -1;
@@ -175,19 +202,26 @@ bool WriteDeflatedRgba(const Surface& surface, const char* pszPath, int nLevel) 
     compressor.p = libdeflate_alloc_compressor(nLevel);
     compressor.nLevel = compressor.p != nullptr ? nLevel : -1;
   }
-  if (compressor.p == nullptr) return false;
-  const size_t nRowBytes = 1 + static_cast<size_t>(surface.m_nWidth) * 4;
-  const size_t nRaw = nRowBytes * static_cast<size_t>(surface.m_nHeight);
+  return compressor.p;
+}
+
+// Rows of nRowBytes each, made by fillRow(y, out) after their filter byte,
+// compressed into the IDAT of a PNG file.
+template <typename FillRow>
+bool WriteDeflated(const PngHeader& h, const char* pszPath, size_t nRowBytes, int nLevel, FillRow fillRow) {
+  libdeflate_compressor* pCompressor = ThreadCompressor(nLevel);
+  if (pCompressor == nullptr) return false;
+  const size_t nRaw = (1 + nRowBytes) * static_cast<size_t>(h.nHeight);
   thread_local std::vector<std::uint8_t> raw;
   raw.resize(nRaw);
-  for (int y = 0; y < surface.m_nHeight; ++y) {
-    std::uint8_t* p = raw.data() + nRowBytes * static_cast<size_t>(y);
+  for (int y = 0; y < h.nHeight; ++y) {
+    std::uint8_t* p = raw.data() + (1 + nRowBytes) * static_cast<size_t>(y);
     *p = 0;  // no filter
-    RowToRgba(surface.Row(y), p + 1, surface.m_nWidth);
+    fillRow(y, p + 1);
   }
-  const size_t nBound = libdeflate_zlib_compress_bound(compressor.p, nRaw);
-  return WriteRgbaFile(surface, pszPath, nBound, [&](std::uint8_t* p, size_t nRoom) {
-    return libdeflate_zlib_compress(compressor.p, raw.data(), nRaw, p, nRoom);
+  const size_t nBound = libdeflate_zlib_compress_bound(pCompressor, nRaw);
+  return WritePngFile(h, pszPath, nBound, [&](std::uint8_t* p, size_t nRoom) {
+    return libdeflate_zlib_compress(pCompressor, raw.data(), nRaw, p, nRoom);
   });
 }
 
@@ -226,8 +260,12 @@ bool WritePngWithAlpha(const Surface& surface, const char* pszPath, bool bStored
   return WriteSurface(surface, pszPath, true, bStored);
 }
 
-bool WriteFastPngWithAlpha(const Surface& surface, const char* pszPath, int nLevel) {
-  if (surface.IsEmpty() || pszPath == nullptr) return false;
-  if (nLevel <= 0) return WriteSurface(surface, pszPath, true, true);
-  return WriteDeflatedRgba(surface, pszPath, std::min(nLevel, 12));
+bool WriteIndexedPng(const std::uint8_t* pIndices, int nWidth, int nHeight, const std::uint32_t* pPalette,
+                     int nColours, const char* pszPath, int nLevel) {
+  if (pIndices == nullptr || nWidth <= 0 || nHeight <= 0 || pPalette == nullptr || nColours < 1 ||
+      nColours > 256 || pszPath == nullptr)
+    return false;
+  const size_t nRowBytes = static_cast<size_t>(nWidth);
+  return WriteDeflated({nWidth, nHeight, 3, pPalette, nColours}, pszPath, nRowBytes, std::clamp(nLevel, 0, 12),
+                       [&](int y, std::uint8_t* p) { std::memcpy(p, pIndices + nRowBytes * static_cast<size_t>(y), nRowBytes); });
 }

@@ -11,7 +11,10 @@
 // Returns false when the file cannot be written or the surface is empty.
 bool WritePng(const Surface& surface, const char* pszPath);
 bool WritePngWithAlpha(const Surface& surface, const char* pszPath, bool bStored = false);
-// RGBA made in one buffer and written with one call, its pixel data
-// compressed by libdeflate at nLevel (1 fastest .. 12 smallest), or stored
-// as above for 0: for many pictures that are written fast and read once.
-bool WriteFastPngWithAlpha(const Surface& surface, const char* pszPath, int nLevel);
+// A palette picture of nWidth x nHeight indices (one byte each, rows one
+// after the other) with up to 256 colours 0xAARRGGBB (their alphas in
+// tRNS), made in one buffer and written with one call, its pixels
+// compressed by libdeflate at nLevel (0 stored, 1 fastest .. 12 smallest):
+// for many pictures that are written fast and read once.
+bool WriteIndexedPng(const std::uint8_t* pIndices, int nWidth, int nHeight, const std::uint32_t* pPalette,
+                     int nColours, const char* pszPath, int nLevel);

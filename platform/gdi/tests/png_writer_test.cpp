@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +120,37 @@ TEST(PngWriter, StoredPicturesSpanningSeveralBlocksAreValid) {
   const std::uint32_t px = s.At(101, 37);
   EXPECT_EQ(pixels[0][i], (px >> 16) & 0xFF);
   EXPECT_EQ(pixels[0][i + 3], px >> 24);
+}
+
+// Palette pictures read back as the colours and alphas of their indices,
+// compressed or stored, and a wrong call writes nothing.
+TEST(PngWriter, IndexedPicturesReadBackThroughTheirPalette) {
+  const std::uint32_t palette[] = {0x00000000, 0x80FF0000, 0xFF00FF00, 0xFF0000FF};
+  const int w = 37;
+  const int h = 5;
+  std::vector<std::uint8_t> indices(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>((i * 7 / 5) % 4);
+  for (int nLevel : {0, 1, 12}) {
+    const std::string path = ::testing::TempDir() + "indexed_" + std::to_string(nLevel) + ".png";
+    ASSERT_TRUE(WriteIndexedPng(indices.data(), w, h, palette, 4, path.c_str(), nLevel));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    EXPECT_NE(image.format & PNG_FORMAT_FLAG_COLORMAP, 0u);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+    std::remove(path.c_str());
+    for (size_t i = 0; i < indices.size(); ++i) {
+      const std::uint32_t c = palette[indices[i]];
+      const std::uint32_t got = (static_cast<std::uint32_t>(rgba[4 * i + 3]) << 24) | (rgba[4 * i] << 16) |
+                                (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
+      // libpng hands transparent pixels back black.
+      EXPECT_EQ(got, (c >> 24) == 0 ? 0u : c) << i;
+    }
+  }
+  EXPECT_FALSE(WriteIndexedPng(indices.data(), w, h, palette, 0, "/tmp/never.png", 1));
+  EXPECT_FALSE(WriteIndexedPng(indices.data(), w, h, palette, 4, "/no/such/folder/x.png", 1));
 }
 
 }  // namespace

@@ -174,6 +174,28 @@ TEST(Text, CharactersWithoutAnUMingBitmapComeFromWenQuanYi) {
   FT_Done_FreeType(lib);
 }
 
+// 顔 (GBK EE 86) is not in AR PL UMing: it comes from another installed
+// CJK face at the same size, inside its cell, at small sizes and large; a
+// compatibility ideograph (GBK FE 42) that no outline face here has is
+// marked missing at outline sizes, the characters UMing has are not.
+TEST(Text, CharactersUMingLacksComeFromAnotherFace) {
+  for (int nHeight : {16, 40}) {
+    Canvas c(3 * nHeight, nHeight + 4, kRed);
+    SongFont font(c.dc(), -nHeight);
+    SetBkMode(c.dc(), TRANSPARENT);
+    TextOutA(c.dc(), 2, 2, "\xC4\xEA\xEE\x86", 4);  // 年顔
+    const RECT ink = InkBox(c, 3 * nHeight, nHeight + 4, kRed);
+    EXPECT_GT(ink.right, 2 + nHeight + nHeight / 2) << nHeight;
+    EXPECT_LE(ink.right, 2 + 2 * nHeight + 1) << nHeight;
+    WORD indices[4] = {};
+    ASSERT_EQ(GetGlyphIndicesA(c.dc(), "\xC4\xEA\xEE\x86" "a\xFE\x42", 7, indices, GGI_MARK_NONEXISTING_GLYPHS), 4u);
+    EXPECT_NE(indices[0], 0xFFFF);
+    EXPECT_NE(indices[1], 0xFFFF);
+    EXPECT_NE(indices[2], 0xFFFF);
+    if (nHeight == 40) EXPECT_EQ(indices[3], 0xFFFF);
+  }
+}
+
 TEST(Text, TwelvePixelCharactersFitTheirTwelvePixelCells) {
   Canvas c(30, 16, kRed);
   SongFont font(c.dc(), 12);
