@@ -192,7 +192,9 @@ TEST(Text, CharactersUMingLacksComeFromAnotherFace) {
     EXPECT_NE(indices[0], 0xFFFF);
     EXPECT_NE(indices[1], 0xFFFF);
     EXPECT_NE(indices[2], 0xFFFF);
-    if (nHeight == 40) EXPECT_EQ(indices[3], 0xFFFF);
+    if (nHeight == 40) {
+      EXPECT_EQ(indices[3], 0xFFFF);
+    }
   }
 }
 
