@@ -189,6 +189,9 @@ bool ExportRun::RenderFrame(int64_t position, Slot* slot) {
       height <= 0) {
     Fail("rendering the picture of frame " + std::to_string(position) + " failed");
     ok = false;
+  } else if (std::string why; m_pTimeline->OverlaysFailed(&why)) {
+    Fail(why);
+    ok = false;
   } else if (av_frame_make_writable(slot->pPicture) < 0) {
     Fail("out of memory");
     ok = false;

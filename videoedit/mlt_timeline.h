@@ -47,6 +47,8 @@ class MltTimeline {
   mlt_service Service() const;
   int64_t Frames() const { return m_nFrames; }
   double Fps() const;
+  // Whether an overlay picture failed to decode when it was reached.
+  bool OverlaysFailed(std::string* error) const { return m_pOverlays && m_pOverlays->Failed(error); }
 
  private:
   MltTimeline() = default;

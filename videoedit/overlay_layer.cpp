@@ -1,6 +1,7 @@
 #include "videoedit/overlay_layer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -63,6 +64,34 @@ std::unique_ptr<OverlayPicture> Decode(const std::string& path) {
   picture->rgba = std::move(file.rgba);
   ConvertOverlayPicture(picture.get());
   return picture;
+}
+
+// Whether a file is a PNG whose chunks all lie within it, up to IEND: one
+// that was cut short fails the export before it starts; its data is
+// decoded only when it is reached.
+bool IsWholePng(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  uint8_t head[8];
+  long size = -1;
+  bool whole = std::fseek(f, 0, SEEK_END) == 0 && (size = std::ftell(f)) >= 8 && std::fseek(f, 0, SEEK_SET) == 0 &&
+               std::fread(head, 1, 8, f) == 8 && std::memcmp(head, kSignature, 8) == 0;
+  long offset = 8;
+  while (whole) {
+    uint8_t chunk[8];
+    if (std::fseek(f, offset, SEEK_SET) != 0 || std::fread(chunk, 1, 8, f) != 8) {
+      whole = false;
+      break;
+    }
+    const uint32_t length = (uint32_t{chunk[0]} << 24) | (uint32_t{chunk[1]} << 16) | (uint32_t{chunk[2]} << 8) | chunk[3];
+    // The chunk's length, type, data and CRC must all be there.
+    if (length > 0x7FFFFFFFu || offset + 12 + static_cast<long>(length) > size) whole = false;
+    if (std::memcmp(chunk + 4, "IEND", 4) == 0) break;
+    offset += 12 + static_cast<long>(length);
+  }
+  std::fclose(f);
+  return whole;
 }
 
 }  // namespace
@@ -185,35 +214,60 @@ bool OverlayLayer::Load(const VideoProject& project, mlt_profile profile, int ou
   m_nOutputWidth = outputWidth;
   m_nOutputHeight = outputHeight;
   const double fps = mlt_profile_fps(profile);
-  const double sx = static_cast<double>(outputWidth) / m_nFrameWidth;
-  const double sy = static_cast<double>(outputHeight) / m_nFrameHeight;
-  const bool scaled = outputWidth != m_nFrameWidth || outputHeight != m_nFrameHeight;
-  // One decoding per file, however often it is placed.
-  std::map<std::string, const OverlayPicture*> decoded;
+  m_dScaleX = static_cast<double>(outputWidth) / m_nFrameWidth;
+  m_dScaleY = static_cast<double>(outputHeight) / m_nFrameHeight;
+  m_bScaled = outputWidth != m_nFrameWidth || outputHeight != m_nFrameHeight;
+  // One source per file, however often it is placed.
+  std::map<std::string, size_t> sources;
   for (const Overlay& o : project.Overlays()) {
     const int64_t begin = FrameAt(o.dStart, fps);
     const int64_t end = FrameAt(o.dEnd, fps);
     if (end <= begin) continue;
-    const OverlayPicture*& picture = decoded[o.strPath];
-    if (picture == nullptr) {
-      std::unique_ptr<OverlayPicture> p = Decode(o.strPath);
-      if (!p) {
+    auto [it, bNew] = sources.emplace(o.strPath, m_sources.size());
+    if (bNew) {
+      Source source;
+      source.strPath = o.strPath;
+      source.bLazy = IsWholePng(o.strPath);
+      if (!source.bLazy && Picture(source) == nullptr) {
         if (error != nullptr) *error = "cannot decode " + o.strPath;
         return false;
       }
-      if (scaled) p = Scaled(*p, sx, sy);
-      m_pictures.push_back(std::move(p));
-      picture = m_pictures.back().get();
+      m_sources.push_back(std::move(source));
     }
+    Source& source = m_sources[it->second];
+    source.nLastEnd = std::max(source.nLastEnd, end);
     int x = o.nX;
     int y = o.nY;
-    if (scaled) {
-      x = static_cast<int>(x * sx + (x >= 0 ? 0.5 : -0.5));
-      y = static_cast<int>(y * sy + (y >= 0 ? 0.5 : -0.5));
+    if (m_bScaled) {
+      x = static_cast<int>(x * m_dScaleX + (x >= 0 ? 0.5 : -0.5));
+      y = static_cast<int>(y * m_dScaleY + (y >= 0 ? 0.5 : -0.5));
     }
-    m_placed.push_back(Placed{picture, x, y, begin, end});
+    m_placed.push_back(Placed{it->second, x, y, begin, end});
   }
   return true;
+}
+
+const OverlayPicture* OverlayLayer::Picture(Source& source) const {
+  if (!source.pPicture) {
+    std::unique_ptr<OverlayPicture> p = Decode(source.strPath);
+    if (!p) return nullptr;
+    source.pPicture = m_bScaled ? Scaled(*p, m_dScaleX, m_dScaleY) : std::move(p);
+  }
+  return source.pPicture.get();
+}
+
+bool OverlayLayer::Failed(std::string* error) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_strError.empty()) return false;
+  if (error != nullptr) *error = m_strError;
+  return true;
+}
+
+size_t OverlayLayer::DecodedCount() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  size_t n = 0;
+  for (const Source& s : m_sources) n += s.pPicture ? 1 : 0;
+  return n;
 }
 
 mlt_filter OverlayLayer::NewFilter() {
@@ -247,15 +301,27 @@ int OverlayLayer::GetImage(mlt_frame frame, uint8_t** image, mlt_image_format* f
 }
 
 void OverlayLayer::Draw(int64_t position, uint8_t* image, mlt_image_format format, int width, int height) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
   for (const Placed& p : m_placed) {
     if (position < p.nBegin || position >= p.nEnd) continue;
+    Source& source = m_sources[p.nSource];
+    const OverlayPicture* picture = Picture(source);
+    if (picture == nullptr) {
+      if (m_strError.empty()) m_strError = "cannot decode " + source.strPath;
+      continue;
+    }
     switch (format) {
-      case mlt_image_yuv422: BlendYuv422(*p.pPicture, p.nX, p.nY, image, width, height); break;
-      case mlt_image_yuv420p: BlendYuv420p(*p.pPicture, p.nX, p.nY, image, width, height); break;
-      case mlt_image_rgb: BlendRgb(*p.pPicture, p.nX, p.nY, image, width, height, false); break;
-      case mlt_image_rgba: BlendRgb(*p.pPicture, p.nX, p.nY, image, width, height, true); break;
+      case mlt_image_yuv422: BlendYuv422(*picture, p.nX, p.nY, image, width, height); break;
+      case mlt_image_yuv420p: BlendYuv420p(*picture, p.nX, p.nY, image, width, height); break;
+      case mlt_image_rgb: BlendRgb(*picture, p.nX, p.nY, image, width, height, false); break;
+      case mlt_image_rgba: BlendRgb(*picture, p.nX, p.nY, image, width, height, true); break;
       default: break;
     }
+  }
+  // Frames come in order: a picture past its last span is not needed again
+  // (if one is, it is decoded once more).
+  for (Source& source : m_sources) {
+    if (source.bLazy && source.pPicture && source.nLastEnd <= position + 1) source.pPicture.reset();
   }
 }
 

@@ -2,14 +2,21 @@
 // finished frame: each picture unscaled at its pixel position, blended by
 // its alpha, over the frames of its span. One filter that looks up the few
 // pictures of a frame costs far less than a track and a composite
-// transition per picture. The pictures are decoded once, when the export
-// is built.
+// transition per picture.
+//
+// A karaoke project has thousands of pictures, each on screen for a few
+// frames: decoded all at once they would take gigabytes. A PNG is checked
+// to be whole (its chunks up to IEND) when the export is built, decoded
+// when its first frame is drawn and dropped after its last one; other
+// pictures are decoded when the export is built. A picture that does not
+// decode when it is reached is not drawn and fails the export (Failed).
 #pragma once
 
 #include <framework/mlt.h>
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,10 +57,20 @@ class OverlayLayer {
   // Draws the overlays of timeline frame `position` on an image of
   // width x height in the given format (yuv422, yuv420p, rgb or rgba).
   void Draw(int64_t position, uint8_t* image, mlt_image_format format, int width, int height) const;
+  // Whether a picture failed to decode when it was reached (with *error).
+  bool Failed(std::string* error) const;
+  // Pictures decoded and not yet dropped, for tests.
+  size_t DecodedCount() const;
 
  private:
+  struct Source {
+    std::string strPath;
+    std::unique_ptr<OverlayPicture> pPicture;
+    bool bLazy = false;     // decoded when reached, dropped after
+    int64_t nLastEnd = 0;   // the end of its last span
+  };
   struct Placed {
-    const OverlayPicture* pPicture;
+    size_t nSource;
     int nX;
     int nY;
     int64_t nBegin;
@@ -62,9 +79,17 @@ class OverlayLayer {
   static mlt_frame Process(mlt_filter filter, mlt_frame frame);
   static int GetImage(mlt_frame frame, uint8_t** image, mlt_image_format* format, int* width, int* height,
                       int writable);
+  // The source's picture, decoded (and scaled) if need be; null when it
+  // does not decode. Lock held.
+  const OverlayPicture* Picture(Source& source) const;
 
-  std::vector<std::unique_ptr<OverlayPicture>> m_pictures;
+  mutable std::mutex m_mutex;
+  mutable std::vector<Source> m_sources;
+  mutable std::string m_strError;
   std::vector<Placed> m_placed;  // in the order added: later ones on top
+  bool m_bScaled = false;
+  double m_dScaleX = 1.0;
+  double m_dScaleY = 1.0;
   int m_nFrameWidth = 0;
   int m_nFrameHeight = 0;
   int m_nOutputWidth = 0;

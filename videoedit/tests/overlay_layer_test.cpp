@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
+
+#include "videoedit/tests/media_check.h"
 
 namespace videoedit {
 namespace {
@@ -94,6 +100,53 @@ TEST(OverlayBlendTest, RgbAndRgbaBlendStraightAlpha) {
   BlendRgb(MakePicture(1, 1, 255, 255, 255, {51}), 0, 0, rgba.data(), 1, 1, true);
   EXPECT_EQ(rgba[0], 51);
   EXPECT_EQ(rgba[3], 51);
+}
+
+// A karaoke project's thousands of pictures are decoded when their frames
+// are drawn and dropped after them; a picture whose data does not decode
+// when it is reached is left out and fails the export.
+TEST(OverlayLayerTest, PicturesAreDecodedWhenReachedAndDroppedAfter) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "overlay_layer_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ifstream in(videoedit_test::Fixture("overlay.png"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 60u);
+  VideoProject project;
+  const int kPictures = 300;
+  for (int i = 0; i < kPictures; ++i) {
+    std::string data = bytes;
+    // The last picture keeps its chunks whole but not its pixel data.
+    if (i == kPictures - 1) {
+      const size_t idat = data.find("IDAT");
+      ASSERT_NE(idat, std::string::npos);
+      for (size_t k = idat + 4; k < idat + 24 && k < data.size() - 12; ++k) data[k] = static_cast<char>(0xFF);
+    }
+    const std::string path = (dir / (std::to_string(i) + ".png")).string();
+    std::ofstream(path, std::ios::binary) << data;
+    project.AddOverlay(Overlay{path, 0, 0, 8, 8, i * 0.08, (i + 1) * 0.08});
+  }
+  mlt_profile_s profile{};
+  profile.width = 64;
+  profile.height = 48;
+  profile.frame_rate_num = 25;
+  profile.frame_rate_den = 1;
+  OverlayLayer layer;
+  std::string error;
+  ASSERT_TRUE(layer.Load(project, &profile, 64, 48, &error)) << error;
+  EXPECT_EQ(layer.DecodedCount(), 0u);
+  std::vector<uint8_t> image(64 * 48 * 3 / 2, 16);
+  size_t nMost = 0;
+  for (int64_t position = 0; position < 2 * kPictures - 2; ++position) {
+    layer.Draw(position, image.data(), mlt_image_yuv420p, 64, 48);
+    nMost = std::max(nMost, layer.DecodedCount());
+  }
+  EXPECT_LE(nMost, 2u);
+  EXPECT_FALSE(layer.Failed(&error));
+  layer.Draw(2 * kPictures - 2, image.data(), mlt_image_yuv420p, 64, 48);
+  EXPECT_TRUE(layer.Failed(&error));
+  EXPECT_NE(error.find("cannot decode"), std::string::npos) << error;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
