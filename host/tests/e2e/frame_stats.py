@@ -1,42 +1,62 @@
 #!/usr/bin/python3
-"""Pixel counts of one video frame's region, for the host's end-to-end test.
+"""Pixel counts of regions of video frames, for the host's end-to-end test.
 
     frame_stats.py VIDEO FRAME X Y W H
+    frame_stats.py VIDEO FRAME:X:Y:W:H [FRAME:X:Y:W:H ...]
 
-Decodes frame number FRAME (counted from the first) and prints, for the
-region, "sung N text N left L right R": the pixels of the sung colour
-(yellow), of the text colour (white), and the first and last column holding
-either (-1 when none)."""
+Decodes the frames asked for (counted from the first, in one pass) and
+prints, for each region in the order given, "sung N text N left L right R
+sungright S": the pixels of the sung colour (yellow), of the text colour
+(white), the first and last column holding either and the last column
+holding the sung colour (-1 when none)."""
 import subprocess
 import sys
 
 
-def main():
-    video, frame, x, y, w, h = sys.argv[1], int(sys.argv[2]), *map(int, sys.argv[3:7])
-    raw = subprocess.run(
-        ["ffmpeg", "-v", "error", "-i", video, "-vf",
-         f"select=eq(n\\,{frame}),crop={w}:{h}:{x}:{y}", "-frames:v", "1",
-         "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
-        check=True, capture_output=True).stdout
-    if len(raw) != w * h * 3:
-        print(f"no frame {frame}", file=sys.stderr)
-        return 1
+def region_stats(frame, width, x, y, w, h):
     sung = text = 0
-    left, right = -1, -1
-    for i in range(w * h):
-        r, g, b = raw[3 * i], raw[3 * i + 1], raw[3 * i + 2]
-        hit = False
-        if r > 190 and g > 140 and b < 120:
-            sung += 1
-            hit = True
-        elif r > 190 and g > 190 and b > 190:
-            text += 1
-            hit = True
-        if hit:
-            col = i % w
+    left = right = sung_right = -1
+    for row in range(y, y + h):
+        base = 3 * (row * width + x)
+        for col in range(w):
+            i = base + 3 * col
+            r, g, b = frame[i], frame[i + 1], frame[i + 2]
+            if r > 190 and g > 140 and b < 120:
+                sung += 1
+                sung_right = max(sung_right, col)
+            elif r > 190 and g > 190 and b > 190:
+                text += 1
+            else:
+                continue
             left = col if left < 0 else min(left, col)
             right = max(right, col)
-    print(f"sung {sung} text {text} left {left} right {right}")
+    return f"sung {sung} text {text} left {left} right {right} sungright {sung_right}"
+
+
+def main():
+    video = sys.argv[1]
+    if len(sys.argv) == 7:
+        specs = [":".join(sys.argv[2:7])]
+    else:
+        specs = sys.argv[2:]
+    regions = [tuple(map(int, s.split(":"))) for s in specs]
+    probe = subprocess.run(
+        ["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height",
+         "-of", "csv=p=0", video], check=True, capture_output=True, text=True).stdout.split(",")
+    width, height = int(probe[0]), int(probe[1])
+    frames = sorted({r[0] for r in regions})
+    select = "+".join(f"eq(n\\,{n})" for n in frames)
+    raw = subprocess.run(
+        ["ffmpeg", "-v", "error", "-i", video, "-vf", f"select={select}", "-fps_mode", "passthrough",
+         "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+        check=True, capture_output=True).stdout
+    size = width * height * 3
+    if len(raw) != size * len(frames):
+        print(f"got {len(raw) // size} of the frames {frames}", file=sys.stderr)
+        return 1
+    for n, x, y, w, h in regions:
+        i = frames.index(n)
+        print(region_stats(raw[i * size:(i + 1) * size], width, x, y, w, h))
     return 0
 
 

@@ -2,7 +2,8 @@
 # End-to-end tests of photoloom-host with the real Reelwright:
 #   run_host_e2e.sh HOST REELWRIGHT CASE
 # CASE: all-vcd (also without a display: the host brings its own Xvfb),
-# all-svcd, newone, plain, interrupt, manifest-errors.
+# all-svcd, karaoke-dvd, karaoke-vcd, newone, plain, interrupt,
+# manifest-errors.
 # The videos are a few seconds long and plain-coloured, so that the lyric
 # pixels are told apart from the picture.
 set -euo pipefail
@@ -65,6 +66,31 @@ check_all_notes() {
 }
 
 probe() { ffprobe -v error -select_streams v:0 -show_entries "stream=$2" -of default=nw=1:nk=1 "$1"; }
+duration() { ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 "$1"; }
+
+# check_shares VIDEO X Y W H FRAME:SHARE ...: in each frame, the highlight
+# reaches within a tenth of the lyric's width of where the song is (SHARE
+# of the line's width, from its left end).
+check_shares() {
+  local video=$1 x=$2 y=$3 w=$4 h=$5
+  shift 5
+  local specs=() want=() spec
+  for spec in "$@"; do
+    specs+=("${spec%%:*}:$x:$y:$w:$h")
+    want+=("$spec")
+  done
+  local i=0 line
+  while read -r line; do
+    set -- $line
+    local left=$6 right=$8 sungright=${10} frame=${want[$i]%%:*} share=${want[$i]#*:}
+    awk -v l="$left" -v r="$right" -v s="$sungright" -v want="$share" 'BEGIN {
+      got = s < 0 ? 0 : (s - l + 1) / (r - l + 1); d = got - want; if (d < 0) d = -d; exit !(r > l && d <= 0.1) }' ||
+      fail "frame $frame: highlight at $sungright of $left..$right, wanted a share of $share"
+    echo "frame $frame: highlight share $(awk -v l="$left" -v r="$right" -v s="$sungright" 'BEGIN { printf "%.2f", s < 0 ? 0 : (s - l + 1) / (r - l + 1) }') (wanted $share)"
+    i=$((i + 1))
+  done < <(stats "$video" "${specs[@]}")
+  [ "$i" -eq "${#want[@]}" ] || fail "frames missing: ${want[*]}"
+}
 
 case $case_name in
 all-vcd)
@@ -91,22 +117,16 @@ all-vcd)
   [ "$(probe "$work/out.mpg" width)x$(probe "$work/out.mpg" height)" = 352x288 ] || fail "not 352x288"
   check_all_notes
   # The lyric row (y 258..287), 25 frames a second. With the offset the
-  # first line shows from 1.0 s (frame 25), its seven pictures 0.08 s apart;
-  # the second line from 2.6 s (frame 65); the blank line clears at 3.4 s.
+  # first line (7 characters) shows from 1.0 s (frame 25) and is sung until
+  # the second line at 2.6 s (frame 65), whose 4 characters are sung until
+  # the blank line clears the screen at 3.4 s.
   row() { stats "$work/out.mpg" "$1" 0 258 352 30; }
   above() { stats "$work/out.mpg" "$1" 0 0 352 250; }
   read -r _ s0 _ t0 _ _ _ _ < <(row 23)
   [ "$s0" -lt 5 ] && [ "$t0" -lt 5 ] || fail "lyrics before their time (frame 23: $s0 sung, $t0 text)"
-  read -r _ s1 _ t1 _ _ _ _ < <(row 26)
-  read -r _ s2 _ t2 _ _ _ _ < <(row 29)
-  read -r _ s3 _ t3 _ _ _ _ < <(row 45)
-  read -r _ s4 _ t4 _ _ _ _ < <(row 80)
+  # The highlight's share of the line follows the time's share of its wipe.
+  check_shares "$work/out.mpg" 0 258 352 30 29:0.10 35:0.25 45:0.50 59:0.85 72:0.35 80:0.75
   read -r _ s5 _ t5 _ _ _ _ < <(row 90)
-  echo "row sung/text: f26 $s1/$t1 f29 $s2/$t2 f45 $s3/$t3 f80 $s4/$t4 f90 $s5/$t5"
-  [ "$s1" -gt 20 ] && [ "$t1" -gt 100 ] || fail "frame 26 should show the line's start sung ($s1/$t1)"
-  [ "$s2" -gt $((s1 + 50)) ] && [ "$t2" -lt "$t1" ] || fail "the wipe does not move on ($s1/$t1 -> $s2/$t2)"
-  [ "$s3" -gt "$s2" ] && [ "$t3" -lt 10 ] || fail "the first line is not all sung at frame 45 ($s3/$t3)"
-  [ "$s4" -gt 100 ] && [ "$s4" -lt "$s3" ] || fail "the shorter second line is not shown at frame 80 ($s4/$t4)"
   [ "$s5" -lt 5 ] && [ "$t5" -lt 5 ] || fail "the blank line did not clear the lyrics ($s5/$t5)"
   read -r _ sa _ ta _ _ _ _ < <(above 30)
   [ "$sa" -lt 5 ] && [ "$ta" -lt 5 ] || fail "lyric pixels above the lyric row ($sa/$ta)"
@@ -122,7 +142,7 @@ all-svcd)
   check_all_notes
   # 月亮代表我的心 is 7 characters of 30 pixels; on the 4:3 screen each
   # must be as wide as high: 7 * 30 = 210 shown columns, 131 stored ones.
-  read -r _ s _ t _ left _ right < <(stats "$work/out.mpg" 40 0 538 480 38)
+  read -r _ s _ t _ left _ right _ _ < <(stats "$work/out.mpg" 40 0 538 480 38)
   sar=$(probe "$work/out.mpg" sample_aspect_ratio)
   shown=$(awk -v l="$left" -v r="$right" -v sar="$sar" 'BEGIN { split(sar, a, ":"); print int((r - l + 1) * a[1] / a[2]) }')
   echo "svcd ink $left..$right, sar $sar, shown width $shown"
@@ -178,6 +198,62 @@ interrupt)
   for p in $children; do
     if kill -0 "$p" 2>/dev/null; then fail "process $p outlived the host"; fi
   done
+  ;;
+karaoke-dvd)
+  # A line sung through, a line paced by word stamps (whose tags are never
+  # drawn), a line too long for one row (two rows, with a character the
+  # Song face lacks), and a line after the end of the 9 s video.
+  ff -f lavfi -i "color=c=0x2040a0:size=720x576" -frames:v 1 "$work/blue.png"
+  ff -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=9" -ac 2 "$work/tone.wav"
+  long=月亮代表我的心月亮代表我的心月亮代表我的心顔，月亮代表我的心月亮代表我的心月亮代表我的心
+  printf '[00:01.00]月亮代表我的心月亮代
+[00:04.20]<00:04.20>月光<00:05.40>洒在<00:05.80>小河上<00:06.60>
+[00:07.00]%s
+[00:09.50]after the end
+' \
+    "$long" >"$work/song.lrc"
+  cat >"$work/project.json" <<JSON
+{"output": "out.mpg", "format": "dvd",
+ "clips": [{"path": "blue.png", "start": 0, "end": 9}],
+ "audio": [{"path": "tone.wav", "start": 0, "end": 9}],
+ "lyrics": {"file": "song.lrc"}}
+JSON
+  (cd "$work" && "$host" export project.json --reelwright "$reel" >"$work/host.log" 2>&1) || fail "the host exited with $?"
+  grep -q "1 lyric stamp (1 line) after the end of the video at 9.000 s left out" "$work/host.log" ||
+    fail "the host did not say that a line was left out"
+  awk -v d="$(duration "$work/out.mpg")" 'BEGIN { exit !(d > 8.9 && d < 9.1) }' ||
+    fail "the video lasts $(duration "$work/out.mpg") s, not the project's 9 s"
+  # The first line, wiped from 1.0 s to 4.2 s.
+  check_shares "$work/out.mpg" 0 526 720 50 33:0.10 49:0.30 65:0.50 81:0.70 97:0.90 104:1.00
+  # Word stamps: 2 of 7 characters at 5.4 s, 4 at 5.8 s, all at 6.6 s,
+  # evenly between.
+  check_shares "$work/out.mpg" 0 526 720 50 125:0.19 135:0.29 140:0.43 145:0.57 155:0.82 166:1.00
+  read -r _ _ _ _ _ left _ right _ _ < <(stats "$work/out.mpg" 140 0 526 720 50)
+  [ $((right - left)) -lt 290 ] || fail "the word stamps were drawn ($left..$right for 7 characters of 37 pixels)"
+  # The long line on two rows: the first row sung before the second.
+  read -r _ st _ tt _ _ _ _ _ _ < <(stats "$work/out.mpg" 185 0 526 720 25)
+  read -r _ sb _ tb _ _ _ _ _ _ < <(stats "$work/out.mpg" 185 0 551 720 25)
+  echo "two rows at 7.4 s: top $st/$tt, bottom $sb/$tb"
+  [ "$st" -gt 100 ] && [ "$tt" -gt 100 ] && [ "$sb" -lt 5 ] && [ "$tb" -gt 500 ] ||
+    fail "the long line is not on two rows wiped in turn (top $st/$tt, bottom $sb/$tb)"
+  read -r _ st _ tt _ _ _ _ _ _ < <(stats "$work/out.mpg" 210 0 526 720 25)
+  read -r _ sb _ tb _ _ _ _ _ _ < <(stats "$work/out.mpg" 210 0 551 720 25)
+  echo "two rows at 8.4 s: top $st/$tt, bottom $sb/$tb"
+  [ "$tt" -lt 5 ] && [ "$sb" -gt 100 ] && [ "$tb" -gt 100 ] ||
+    fail "the second row is not being sung at 8.4 s (top $st/$tt, bottom $sb/$tb)"
+  ;;
+karaoke-vcd)
+  # A line too long for the VCD row even at the smallest size is cut with
+  # "…" and the host says so; nothing is cut at the frame's edge.
+  make_project vcd 3
+  printf '[00:00.50]%s
+' "$(printf '月亮代表我的心%.0s' 1 2 3 4 5 6 7 8)" >"$work/song.lrc"
+  (cd "$work" && "$host" export project.json --reelwright "$reel" >"$work/host.log" 2>&1) || fail "the host exited with $?"
+  grep -q "line 1: too long for the lyric row even at the smallest size; cut short" "$work/host.log" ||
+    fail "the host did not say that the line was cut"
+  read -r _ s _ t _ left _ right _ _ < <(stats "$work/out.mpg" 60 0 258 352 30)
+  echo "cut line: ink $left..$right"
+  [ "$left" -ge 4 ] && [ "$right" -le 347 ] && [ $((s + t)) -gt 200 ] || fail "the cut line reaches the edge ($left..$right)"
   ;;
 manifest-errors)
   make_project vcd 2
