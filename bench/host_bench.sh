@@ -12,6 +12,10 @@
 #    times; the two files must be identical.
 # 2. The job folder and the lyric pictures of that song, written by the host
 #    (its own measurement, PHOTOLOOM_HOST_TIMING). Target: at most 300 ms.
+# 3. The best peer: ffmpeg burning the same lyrics with libass as an ASS
+#    karaoke subtitle (\kf, timed as the host wipes them) into the same
+#    slideshow and sound, encoded for VCD, run after each host run; the
+#    ratio of the medians (host / ffmpeg).
 #
 #   bash bench/host_bench.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
@@ -99,9 +103,42 @@ PY
 )
 echo "${#items[@]} items, $(ls "$work/job/pictures/PLOutBuffer" | wc -l) lyric pictures"
 
+# The same song as an ASS karaoke subtitle: each line from its stamp to the
+# next, each character filled smoothly over the line's wipe (at most 1 s a
+# character), in the Song face at the host's size, colours and outline.
+/usr/bin/python3 - "$work/song.lrc" "$work/song.ass" 60 <<'PY'
+import re, sys
+lrc, ass, length = sys.argv[1], sys.argv[2], float(sys.argv[3])
+cues = []
+for line in open(lrc, encoding="utf-8"):
+    m = re.match(r"\[(\d+):(\d+)\.(\d+)\](.*)", line.strip())
+    if m:
+        cues.append((int(m[1]) * 60 + int(m[2]) + int(m[3]) / 100, m[4]))
+def stamp(t):
+    return f"{int(t // 3600)}:{int(t // 60 % 60):02d}:{t % 60:05.2f}"
+with open(ass, "w", encoding="utf-8") as out:
+    out.write("[Script Info]\nScriptType: v4.00+\nPlayResX: 352\nPlayResY: 288\n\n[V4+ Styles]\n"
+              "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, "
+              "Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, "
+              "MarginL, MarginR, MarginV, Encoding\n"
+              "Style: K,AR PL UMing CN,22,&H001ED2FF,&H00FFFFFF,&H00101010,&H00000000,-1,0,0,0,100,100,0,0,1,2,0,2,"
+              "8,8,4,1\n\n[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n")
+    for i, (t, text) in enumerate(cues):
+        end = cues[i + 1][0] if i + 1 < len(cues) else length
+        wipe = min(end - t, len(text) * 1.0)
+        cs = max(1, round(wipe * 100 / max(1, len(text))))
+        out.write(f"Dialogue: 0,{stamp(t)},{stamp(end)},K,,0,0,0,," + "".join(f"{{\\kf{cs}}}{c}" for c in text) + "\n")
+PY
+ffmpeg_args=(-hide_banner -loglevel error -y)
+for i in 1 2 3 4; do ffmpeg_args+=(-loop 1 -framerate 25 -t 15 -i "$work/picture$i.png"); done
+ffmpeg_args+=(-i "$work/tone.wav" -i "$work/hum.wav" -filter_complex
+  "[0][1][2][3]concat=n=4:v=1:a=0,scale=352:288,ass=$work/song.ass[v];[4][5]amix=inputs=2:normalize=0[a]"
+  -map "[v]" -map "[a]" -target pal-vcd "$work/ffmpeg.mpg")
+
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 host_times=()
 render_times=()
+ffmpeg_times=()
 reel_times=()
 host_cpu=()
 render_cpu=()
@@ -122,12 +159,13 @@ for run in $(seq "$runs"); do
   # Each goes first every other run, so that a machine speeding up or
   # slowing down favours neither.
   if ((run % 2)); then run_host; run_render; else run_render; run_host; fi
+  ffmpeg_times+=("$(measure ffmpeg "${ffmpeg_args[@]}")")
   # Reelwright alone on the kept job, for where the time goes.
   reel_times+=("$(PLATFORM_DRIVE_C="$work/job" measure "$build/reelwright/reelwright" all)")
   reel_cpu+=("$(cat "$work/cpu.txt")")
   echo "run $run: host ${host_times[-1]} s (CPU ${host_cpu[-1]} s; job folder ${job_ms[-1]} ms)," \
     "videoedit_render ${render_times[-1]} s (CPU ${render_cpu[-1]} s), Reelwright alone ${reel_times[-1]} s" \
-    "(CPU ${reel_cpu[-1]} s)"
+    "(CPU ${reel_cpu[-1]} s), ffmpeg + libass ${ffmpeg_times[-1]} s"
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -149,5 +187,8 @@ echo "CPU time: host (with Reelwright and Xvfb) median $hc s; videoedit_render m
 echo "Reelwright alone on the same job: median $wt s (ratio $(awk -v w="$wt" -v r="$rt" 'BEGIN { printf "%.3f", w / r }'))," \
   "CPU median $(printf '%s\n' "${reel_cpu[@]}" | median) s"
 echo "job folder and lyric pictures: median $jm ms (target <= 300)"
+ft=$(printf '%s\n' "${ffmpeg_times[@]}" | median)
+echo "ffmpeg + libass, the same slideshow and karaoke for VCD: median $ft s; host / ffmpeg ratio of the medians" \
+  "$(awk -v h="$ht" -v f="$ft" 'BEGIN { printf "%.3f", h / f }')"
 cmp -s "$work/host.mpg" "$work/render.mpg" && echo "the two files are identical" || echo "the two files differ"
 awk -v r="$pair_ratio" -v j="$jm" 'BEGIN { exit !(r <= 1.1 && j <= 300) }' && echo "PASS" || echo "FAIL"
