@@ -254,8 +254,8 @@ bool JobFolderWriter::DrawLines(const std::function<bool()>& stopEarly, std::str
     const PlannedCue& cue = m_plan.cues[m_nNextCue];
     if (cue.pictures.nCount <= 0) continue;
     if (stopEarly && stopEarly()) return true;
-    m_arts.emplace_back();
-    LyricCueArt& art = m_arts.back();
+    auto pArt = std::make_shared<LyricCueArt>();
+    LyricCueArt& art = *pArt;
     if (!art.Draw(m_layout, cue.text)) {
       if (pError != nullptr) *pError = "cannot draw the lyric line \"" + GbkToUtf8(cue.strGbk) + "\"";
       return false;
@@ -267,7 +267,7 @@ bool JobFolderWriter::DrawLines(const std::function<bool()>& stopEarly, std::str
       pictures.push_back(art.Boundaries(dSung));
     }
     pictures.push_back(art.AllSung());
-    m_pWriter->Add(&art, pictures);
+    m_pWriter->Add(std::move(pArt), pictures);
   }
   return true;
 }

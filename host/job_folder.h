@@ -5,7 +5,6 @@
 // "C:\pictures\PLOutBuffer\". All GBK text with CR LF line ends.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,7 +106,6 @@ class JobFolderWriter {
   std::string m_strLyricFile;
   std::string m_strPictureEnds;
   JobFolderReport m_report;
-  std::deque<LyricCueArt> m_arts;  // the writer holds pointers into it
   std::unique_ptr<PictureWriter> m_pWriter;
 };
 

@@ -587,9 +587,11 @@ PictureWriter::PictureWriter(const std::string& strFolder, int nThreads, int nLe
 
 PictureWriter::~PictureWriter() { Finish(); }
 
-void PictureWriter::Add(const LyricCueArt* pArt, const std::vector<RowBoundaries>& pictures) {
+void PictureWriter::Add(std::shared_ptr<const LyricCueArt> pArt, const std::vector<RowBoundaries>& pictures) {
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // Without writer threads the caller writes them all in Finish.
+    if (!m_threads.empty()) m_room.wait(lock, [this] { return m_jobs.size() < kMaxWaiting || !m_bOk; });
     for (const RowBoundaries& b : pictures) m_jobs.push_back({pArt, b, m_nNext++});
   }
   m_wake.notify_all();
@@ -619,10 +621,14 @@ void PictureWriter::Work() {
       std::unique_lock<std::mutex> lock(m_mutex);
       m_wake.wait(lock, [this] { return !m_jobs.empty() || m_bClosed; });
       if (m_jobs.empty()) return;
-      job = m_jobs.front();
+      job = std::move(m_jobs.front());
       m_jobs.pop_front();
     }
-    if (!m_bOk) continue;
+    m_room.notify_one();
+    if (!m_bOk) {
+      m_room.notify_all();
+      continue;
+    }
     const int nWidth = job.pArt->ComposeIndices(job.boundaries, picture);
     const std::string strPath = m_strFolder + std::to_string(job.nNumber) + "LRC.png";
     if (!WriteIndexedPng(picture.data(), nWidth, job.pArt->Height(), LyricPalette(), kLyricPaletteSize,

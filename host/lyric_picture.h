@@ -23,6 +23,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -135,8 +136,10 @@ class LyricCueArt {
 // (composing and writing need no GDI): for each picture of a cue added,
 // the art with its boundaries, named "<n>LRC.png" in the folder (a Unix
 // folder ending in '/'), n counting on from 0 in the order they are added.
-// The arts must live until Finish. Pictures are palette PNGs compressed by
-// libdeflate at nLevel (0: stored).
+// An art is released once its last picture is written, and Add waits while
+// many pictures are still to write, so memory stays bounded however long
+// the song. Pictures are palette PNGs compressed by libdeflate at nLevel
+// (0: stored).
 class PictureWriter {
  public:
   PictureWriter(const std::string& strFolder, int nThreads, int nLevel);
@@ -144,13 +147,15 @@ class PictureWriter {
   PictureWriter(const PictureWriter&) = delete;
   PictureWriter& operator=(const PictureWriter&) = delete;
 
-  void Add(const LyricCueArt* pArt, const std::vector<RowBoundaries>& pictures);
+  void Add(std::shared_ptr<const LyricCueArt> pArt, const std::vector<RowBoundaries>& pictures);
   // Waits for every picture; false when one could not be written.
   bool Finish();
 
  private:
+  // Pictures waiting before Add waits in turn.
+  static constexpr size_t kMaxWaiting = 4096;
   struct Job {
-    const LyricCueArt* pArt;
+    std::shared_ptr<const LyricCueArt> pArt;
     RowBoundaries boundaries;
     int nNumber;
   };
@@ -160,6 +165,7 @@ class PictureWriter {
   int m_nLevel = 0;
   std::mutex m_mutex;
   std::condition_variable m_wake;
+  std::condition_variable m_room;
   std::deque<Job> m_jobs;
   int m_nNext = 0;
   bool m_bClosed = false;
