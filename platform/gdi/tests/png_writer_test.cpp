@@ -24,6 +24,17 @@ bool ReadBack(const char* pszPath, int& w, int& h, std::vector<png_byte>& rgb) {
   return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
 }
 
+// Reads a PNG back as RGBA; *pFormat gets the file's own format flags.
+bool ReadRgba(const std::string& path, std::vector<png_byte>& rgba, png_uint_32* pFormat = nullptr) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  if (pFormat != nullptr) *pFormat = image.format;
+  image.format = PNG_FORMAT_RGBA;
+  rgba.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+}
+
 TEST(PngWriter, WritesTheSurfacesColoursAndFailsCleanly) {
   Surface s(3, 2, 0x00FFFFFF);
   s.Set(0, 0, 0x00FF0000);  // red
@@ -53,13 +64,10 @@ TEST(PngWriter, WritesTheTopByteAsAlpha) {
   const std::string strPath = ::testing::TempDir() + "gdi_png_writer_alpha_test.png";
   for (bool bStored : {false, true}) {
     ASSERT_TRUE(WritePngWithAlpha(s, strPath.c_str(), bStored));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, strPath.c_str()));
-    EXPECT_NE(image.format & PNG_FORMAT_FLAG_ALPHA, 0u);
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+    std::vector<png_byte> rgba;
+    png_uint_32 nFormat = 0;
+    ASSERT_TRUE(ReadRgba(strPath, rgba, &nFormat));
+    EXPECT_NE(nFormat & PNG_FORMAT_FLAG_ALPHA, 0u);
     const std::vector<png_byte> expected{255, 0, 0, 128, 0, 0, 255, 0};
     EXPECT_EQ(rgba, expected) << bStored;
     std::remove(strPath.c_str());
@@ -107,12 +115,8 @@ TEST(PngWriter, StoredPicturesSpanningSeveralBlocksAreValid) {
 
   std::vector<std::vector<png_byte>> pixels;
   for (const std::string& path : {strStored, strPacked}) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-    image.format = PNG_FORMAT_RGBA;
-    pixels.emplace_back(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.back().data(), 0, nullptr));
+    pixels.emplace_back();
+    ASSERT_TRUE(ReadRgba(path, pixels.back()));
     std::remove(path.c_str());
   }
   EXPECT_EQ(pixels[0], pixels[1]);
@@ -133,13 +137,10 @@ TEST(PngWriter, IndexedPicturesReadBackThroughTheirPalette) {
   for (int nLevel : {0, 1, 12}) {
     const std::string path = ::testing::TempDir() + "indexed_" + std::to_string(nLevel) + ".png";
     ASSERT_TRUE(WriteIndexedPng(indices.data(), w, h, palette, 4, path.c_str(), nLevel));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-    EXPECT_NE(image.format & PNG_FORMAT_FLAG_COLORMAP, 0u);
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+    std::vector<png_byte> rgba;
+    png_uint_32 nFormat = 0;
+    ASSERT_TRUE(ReadRgba(path, rgba, &nFormat));
+    EXPECT_NE(nFormat & PNG_FORMAT_FLAG_COLORMAP, 0u);
     std::remove(path.c_str());
     for (size_t i = 0; i < indices.size(); ++i) {
       const std::uint32_t c = palette[indices[i]];
