@@ -76,6 +76,10 @@ class CSpinEdit : public CButton {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
+  // Drops the hover look when the pointer is no longer over the field (it
+  // may have left while the window was away or the edit child had it).
+  void RecheckPointer();
+
   // The edit child; null before the first paint.
   CEdit* GetEdit() const { return m_pEdit; }
 
@@ -85,6 +89,11 @@ class CSpinEdit : public CButton {
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
+  // Posted at the first paint when the field has the focus but its edit
+  // was not there yet.
+  static constexpr UINT kMsgFocusToEdit = WM_USER + 1;
+  afx_msg LRESULT OnFocusToEdit(WPARAM wParam, LPARAM lParam);
   afx_msg void OnEditChange();
   DECLARE_MESSAGE_MAP()
 

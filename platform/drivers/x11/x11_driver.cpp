@@ -129,6 +129,26 @@ X11Driver::~X11Driver() {
   if (m_nWakeFd >= 0) close(m_nWakeFd);
 }
 
+bool X11Driver::WindowManagerRunning() {
+  const std::string strSelection = "WM_S" + std::to_string(m_nScreen);
+  if (XGetSelectionOwner(m_pDisplay, XInternAtom(m_pDisplay, strSelection.c_str(), False)) != None) return true;
+  const std::string strCheck =
+      x11::ReadProperty(m_pDisplay, m_root, m_atoms.m_netSupportingWmCheck, XA_WINDOW, sizeof(long));
+  if (strCheck.size() < sizeof(long)) return false;
+  long nWindow = 0;
+  std::memcpy(&nWindow, strCheck.data(), sizeof(long));
+  const std::string strSelf = x11::ReadProperty(m_pDisplay, static_cast<Window>(nWindow),
+                                                m_atoms.m_netSupportingWmCheck, XA_WINDOW, sizeof(long));
+  long nSelf = 0;
+  if (strSelf.size() >= sizeof(long)) std::memcpy(&nSelf, strSelf.data(), sizeof(long));
+  return nSelf == nWindow;
+}
+
+bool X11Driver::CanMinimize(HWND) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  return WindowManagerRunning();
+}
+
 void X11Driver::DetectWindowManager() {
   m_bWindowManager = false;
   const std::string strCheck =
