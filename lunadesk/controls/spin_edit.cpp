@@ -79,6 +79,7 @@ BEGIN_MESSAGE_MAP(CSpinEdit, CButton)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_MOUSEMOVE()
+  ON_WM_TIMER()
   ON_WM_SETFOCUS()
   ON_WM_KILLFOCUS()
   ON_MESSAGE(kMsgFocusToEdit, &CSpinEdit::OnFocusToEdit)
@@ -303,23 +304,27 @@ void CSpinEdit::OnMouseMove(UINT /*nFlags*/, CPoint point) {
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
   }
   if (m_rcEdit.PtInRect(point)) {
-    // Let the edit child have the mouse while the pointer is over it.
+    // Let the edit child have the mouse while the pointer is over it. The
+    // field then hears nothing when the pointer leaves: it looks until the
+    // pointer is gone.
     m_bUpPressed = 0;
     m_bDownPressed = 0;
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    if (!m_bLeavePoll) m_bLeavePoll = SetTimer(IDT_SPIN_LEAVE, kSpinLeavePollMs, nullptr) != 0 ? 1 : 0;
   }
   m_bHoverUp = m_rcUp.PtInRect(point) ? 1 : 0;
   m_bHoverDown = m_rcDown.PtInRect(point) ? 1 : 0;
   Invalidate(FALSE);
 }
 
-void CSpinEdit::RecheckPointer() {
-  if (m_hWnd == nullptr || (!m_bHover && !m_bHoverUp && !m_bHoverDown)) return;
+bool CSpinEdit::RecheckPointer() {
+  if (m_hWnd == nullptr) return false;
   POINT pt{};
   ::GetCursorPos(&pt);
   CRect rcWindow;
   GetWindowRect(&rcWindow);
-  if (rcWindow.PtInRect(pt)) return;
+  if (rcWindow.PtInRect(pt)) return true;
+  if (!m_bHover && !m_bHoverUp && !m_bHoverDown) return false;
   m_bHover = 0;
   m_bHoverUp = 0;
   m_bHoverDown = 0;
@@ -327,6 +332,18 @@ void CSpinEdit::RecheckPointer() {
   m_bDownPressed = 0;
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
   Invalidate(FALSE);
+  return false;
+}
+
+void CSpinEdit::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent != IDT_SPIN_LEAVE) {
+    Default();
+    return;
+  }
+  if (!RecheckPointer()) {
+    KillTimer(IDT_SPIN_LEAVE);
+    m_bLeavePoll = 0;
+  }
 }
 
 // ---- Focus and the edit child -------------------------------------------------------
@@ -408,6 +425,7 @@ BOOL CSpinEdit::PreTranslateMessage(MSG* pMsg) {
       m_bFocused = 1;
       Invalidate(FALSE);
     }
+
   }
   return CButton::PreTranslateMessage(pMsg);
 }
