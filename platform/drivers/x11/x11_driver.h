@@ -129,8 +129,10 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   void FinishMoveIfButtonsUp(unsigned nState, POINT pt);
   void UpdateGrab();
   void DetectWindowManager();
-  // A window manager runs: its check window names itself, or it owns the
-  // WM_Sn selection of our screen.
+  // The _NET_SUPPORTING_WM_CHECK window of the root names itself.
+  bool SupportingWmCheckHolds();
+  // A window manager runs: it owns the WM_Sn selection of our screen, or
+  // its check window names itself.
   bool WindowManagerRunning();
   XIC InputContextFor(Win& w);
   // Opens the input method once (after the first paint, or at the first
