@@ -6,8 +6,11 @@
 # - first paint: milliseconds from process start to the first complete paint
 #   of the 500 x 300 window (bench/x11_first_paint, through DAMAGE), over
 #   RUNS starts (default 10): min, median, max;
-# - idle: CPU time of the process over IDLE_SECONDS (default 30) with the
-#   clock and the month list's pointer poll running, as % of one core;
+# - idle: CPU time of the process over IDLE_SECONDS (default 30), as % of
+#   one core, and its wake-ups a second (voluntary context switches of all
+#   its threads: each is one sleep that ended), with the pointer away from
+#   the window; `xclock -update 1` is measured beside it in the same run
+#   as the yardstick of a desk clock that ticks once a second;
 # - memory: resident set (VmRSS) and its peak (VmHWM) after the idle period;
 # - leaks: with ASAN_BUILD_DIR, the sanitizer build runs LEAK_SECONDS
 #   (default 60), is ended with Esc, and LeakSanitizer's verdict is shown.
@@ -56,16 +59,35 @@ done
 sort -n "$work/times" | awk '{a[NR] = $1} END {
   printf "first paint: min %.1f ms, median %.1f ms, max %.1f ms (%d starts)\n", a[1], a[int((NR + 1) / 2)], a[NR], NR }'
 
-# Idle: ticks of user and system time over the period.
+# Idle: time on a processor (nanoseconds, from schedstat) and voluntary
+# context switches of every thread, over the period; Lunadesk and xclock
+# side by side.
+ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%.0f\n", n}'; }
+switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'; }
 start_once
+xclock_pid=""
+if command -v xclock >/dev/null 2>&1; then
+  xclock -update 1 -geometry 120x120+0+0 &
+  xclock_pid=$!
+fi
+# The pointer away from Lunadesk's window (it is centred).
+command -v xdotool >/dev/null 2>&1 && xdotool mousemove 1 1 || true
 sleep 2
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-hz="$(getconf CLK_TCK)"
-t0="$(ticks)"
+t0="$(ticks "$pid")"; w0="$(switches "$pid")"
+if [ -n "$xclock_pid" ]; then xt0="$(ticks "$xclock_pid")"; xw0="$(switches "$xclock_pid")"; fi
 sleep "$idle_seconds"
-t1="$(ticks)"
-awk -v d="$((t1 - t0))" -v hz="$hz" -v s="$idle_seconds" \
-  'BEGIN { printf "idle: %.3f %% of one core over %d s (%d ticks of 1/%d s)\n", 100 * d / hz / s, s, d, hz }'
+t1="$(ticks "$pid")"; w1="$(switches "$pid")"
+if [ -n "$xclock_pid" ]; then xt1="$(ticks "$xclock_pid")"; xw1="$(switches "$xclock_pid")"; fi
+report() {
+  awk -v who="$1" -v d="$2" -v w="$3" -v s="$idle_seconds" \
+    'BEGIN { printf "idle %s: %.3f %% of one core, %.2f wake-ups a second over %d s (%.1f ms on a processor, %d wake-ups)\n",
+             who, 100 * d / 1e9 / s, w / s, s, d / 1e6, w }'
+}
+report lunadesk "$((t1 - t0))" "$((w1 - w0))"
+if [ -n "$xclock_pid" ]; then
+  report "xclock -update 1" "$((xt1 - xt0))" "$((xw1 - xw0))"
+  kill "$xclock_pid"; wait "$xclock_pid" 2>/dev/null || true
+fi
 awk '/^VmRSS|^VmHWM/ {printf "%s %.1f MB\n", $1, $2 / 1024}' "/proc/$pid/status"
 kill "$pid"; wait "$pid" 2>/dev/null || true
 pid=""

@@ -58,11 +58,15 @@ BEGIN_MESSAGE_MAP(CSkinCombo, CComboBox)
   ON_WM_TIMER()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CSkinCombo::CSkinCombo() : m_bOutside(false), m_bHover(false) {}
 
-void CSkinCombo::StartHoverTracking() { SetTimer(IDT_COMBO_HOVER, kComboHoverPeriodMs); }
+void CSkinCombo::StartHoverTracking() {
+  m_bTracking = true;
+  m_bPolling = SetTimer(IDT_COMBO_HOVER, kComboHoverPeriodMs, nullptr) != 0;
+}
 
 void CSkinCombo::DrawFrame(int nLook) {
   CClientDC dc(this);
@@ -134,6 +138,12 @@ void CSkinCombo::CheckPointer() {
   } else {
     Default();
   }
+  // Outside, the look is normal now and stays so until the pointer comes
+  // back, which a move over the control tells.
+  if (!bInside && m_bPolling) {
+    KillTimer(IDT_COMBO_HOVER);
+    m_bPolling = false;
+  }
 }
 
 void CSkinCombo::OnPaint() { PaintSkin(); }
@@ -154,4 +164,9 @@ void CSkinCombo::OnLButtonDown(UINT /*nFlags*/, CPoint /*point*/) {
 void CSkinCombo::OnLButtonUp(UINT /*nFlags*/, CPoint /*point*/) {
   Invalidate(FALSE);
   Default();
+}
+
+void CSkinCombo::OnMouseMove(UINT /*nFlags*/, CPoint /*point*/) {
+  Default();
+  if (m_bTracking && !m_bPolling && ::IsWindow(m_hWnd)) StartHoverTracking();
 }

@@ -8,6 +8,10 @@
 // Hover comes from polling the pointer with timer IDT_COMBO_HOVER (10 ms,
 // started by StartHoverTracking); crossing the window's edge repaints at
 // once from the timer, drawing over the screen without a platform repaint.
+// The poll sleeps while nothing can change: it stops at the tick that finds
+// the pointer outside (the look is then back to normal) and starts again at
+// the next pointer move over the control, so an idle program never wakes
+// for it.
 // The owner learns of choices through the platform's CBN_SELCHANGE; the
 // control adds no notification of its own.
 #pragma once
@@ -61,8 +65,10 @@ class CSkinCombo : public CComboBox {
  public:
   CSkinCombo();
 
-  // Starts polling the pointer (timer IDT_COMBO_HOVER, every 10 ms) for the
-  // life of the window. Without it the control never shows the hover look.
+  // Starts polling the pointer (timer IDT_COMBO_HOVER, every 10 ms) until a
+  // tick finds it outside, and again at every move over the control, for
+  // the life of the window. Without it the control never shows the hover
+  // look. Calling it again looks at the pointer anew.
   void StartHoverTracking();
   // Draws the rings and the drop button in a look (kComboLookNormal, Hover
   // or Dropped) straight on the window; a disabled control always shows the
@@ -73,12 +79,15 @@ class CSkinCombo : public CComboBox {
   // (both false before the first tick).
   bool IsPointerOutside() const { return m_bOutside; }
   bool IsPointerOver() const { return m_bHover; }
+  // The poll is running.
+  bool IsPolling() const { return m_bPolling; }
 
  protected:
   afx_msg void OnPaint();
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -90,4 +99,6 @@ class CSkinCombo : public CComboBox {
 
   bool m_bOutside;
   bool m_bHover;
+  bool m_bTracking = false;  // StartHoverTracking was called
+  bool m_bPolling = false;   // timer IDT_COMBO_HOVER runs
 };

@@ -79,7 +79,10 @@ BEGIN_MESSAGE_MAP(CSpinEdit, CButton)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_MOUSEMOVE()
+  ON_WM_TIMER()
   ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
+  ON_MESSAGE(kMsgFocusToEdit, &CSpinEdit::OnFocusToEdit)
   ON_EN_CHANGE(IDC_SPIN_EDIT, &CSpinEdit::OnEditChange)
 END_MESSAGE_MAP()
 
@@ -207,6 +210,9 @@ void CSpinEdit::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   if (!m_bEditCreated) {
     m_rcEdit = ComputeSpinEditLayout(m_rcClient, false, false).rcEdit;
     CreateEditChild();
+    // The field got the focus before its edit existed (the dialog's first
+    // control): typing belongs in the edit.
+    if (m_pEdit != nullptr && ::GetFocus() == m_hWnd) ::PostMessageA(m_hWnd, kMsgFocusToEdit, 0, 0);
   }
   m_rcEdit = ComputeSpinEditLayout(m_rcClient, false, false).rcEdit;
   if (m_pEdit != nullptr) {
@@ -298,14 +304,46 @@ void CSpinEdit::OnMouseMove(UINT /*nFlags*/, CPoint point) {
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
   }
   if (m_rcEdit.PtInRect(point)) {
-    // Let the edit child have the mouse while the pointer is over it.
+    // Let the edit child have the mouse while the pointer is over it. The
+    // field then hears nothing when the pointer leaves: it looks until the
+    // pointer is gone.
     m_bUpPressed = 0;
     m_bDownPressed = 0;
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    if (!m_bLeavePoll) m_bLeavePoll = SetTimer(IDT_SPIN_LEAVE, kSpinLeavePollMs, nullptr) != 0 ? 1 : 0;
   }
   m_bHoverUp = m_rcUp.PtInRect(point) ? 1 : 0;
   m_bHoverDown = m_rcDown.PtInRect(point) ? 1 : 0;
   Invalidate(FALSE);
+}
+
+bool CSpinEdit::RecheckPointer() {
+  if (m_hWnd == nullptr) return false;
+  POINT pt{};
+  ::GetCursorPos(&pt);
+  CRect rcWindow;
+  GetWindowRect(&rcWindow);
+  if (rcWindow.PtInRect(pt)) return true;
+  if (!m_bHover && !m_bHoverUp && !m_bHoverDown) return false;
+  m_bHover = 0;
+  m_bHoverUp = 0;
+  m_bHoverDown = 0;
+  m_bUpPressed = 0;
+  m_bDownPressed = 0;
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  Invalidate(FALSE);
+  return false;
+}
+
+void CSpinEdit::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent != IDT_SPIN_LEAVE) {
+    Default();
+    return;
+  }
+  if (!RecheckPointer()) {
+    KillTimer(IDT_SPIN_LEAVE);
+    m_bLeavePoll = 0;
+  }
 }
 
 // ---- Focus and the edit child -------------------------------------------------------
@@ -318,6 +356,21 @@ void CSpinEdit::OnSetFocus(CWnd* /*pOldWnd*/) {
     m_pEdit->SendMessage(EM_SCROLLCARET);
   }
   m_bFocused = 1;
+  Invalidate(FALSE);
+}
+
+LRESULT CSpinEdit::OnFocusToEdit(WPARAM, LPARAM) {
+  if (::GetFocus() == m_hWnd) OnSetFocus(nullptr);
+  return 0;
+}
+
+void CSpinEdit::OnKillFocus(CWnd* pNewWnd) {
+  Default();
+  // To the edit child the field keeps its focused look; elsewhere it ends
+  // (the edit's own leaving repairs the text, see OnCommand).
+  if (m_pEdit != nullptr && pNewWnd != nullptr && pNewWnd->m_hWnd == m_pEdit->m_hWnd) return;
+  if (::GetFocus() == (m_pEdit != nullptr ? m_pEdit->m_hWnd : nullptr)) return;
+  m_bFocused = 0;
   Invalidate(FALSE);
 }
 
@@ -372,6 +425,7 @@ BOOL CSpinEdit::PreTranslateMessage(MSG* pMsg) {
       m_bFocused = 1;
       Invalidate(FALSE);
     }
+
   }
   return CButton::PreTranslateMessage(pMsg);
 }

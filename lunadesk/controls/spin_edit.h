@@ -25,6 +25,10 @@
 
 inline constexpr UINT WM_SPINEDIT_CHANGED = 0x0F97;  // 3991
 inline constexpr UINT IDC_SPIN_EDIT = 6231;
+// While the pointer is over the edit child the field looks every 10 ms
+// whether it has left, and stops looking once it has.
+inline constexpr UINT_PTR IDT_SPIN_LEAVE = 1;
+inline constexpr UINT kSpinLeavePollMs = 10;
 
 // Colours of the scheme.
 inline constexpr COLORREF kSpinFrameNormal = RGB(177, 177, 177);
@@ -76,6 +80,11 @@ class CSpinEdit : public CButton {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
+  // Drops the hover look when the pointer is no longer over the field (it
+  // may have left while the window was away or the edit child had it);
+  // true when the pointer is over it.
+  bool RecheckPointer();
+
   // The edit child; null before the first paint.
   CEdit* GetEdit() const { return m_pEdit; }
 
@@ -84,7 +93,13 @@ class CSpinEdit : public CButton {
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
+  // Posted at the first paint when the field has the focus but its edit
+  // was not there yet.
+  static constexpr UINT kMsgFocusToEdit = WM_USER + 1;
+  afx_msg LRESULT OnFocusToEdit(WPARAM wParam, LPARAM lParam);
   afx_msg void OnEditChange();
   DECLARE_MESSAGE_MAP()
 
@@ -119,6 +134,7 @@ class CSpinEdit : public CButton {
   int m_bUpPressed;
   int m_bDownPressed;
   int m_bFocused;
+  int m_bLeavePoll = 0;  // timer IDT_SPIN_LEAVE runs
   int m_nMin;
   int m_nMax;
   int m_nStep;

@@ -1,6 +1,7 @@
 #include "lunadesk/month_view/month_view.h"
 
 #include "calendar_engine/gregorian.h"
+#include "lunadesk/month_view/day_keys.h"
 #include "lunadesk/resources/resource.h"
 #include "platform/afx/afx_color_dialog.h"
 
@@ -26,6 +27,11 @@ BEGIN_MESSAGE_MAP(CMonthView, CWnd)
   ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
   ON_WM_CONTEXTMENU()
+  ON_WM_GETDLGCODE()
+  ON_WM_KEYDOWN()
+  ON_WM_SYSKEYDOWN()
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
   ON_WM_CREATE()
   ON_COMMAND(ID_TITLE_BKCOLOR, &CMonthView::OnTitleBkColor)
   ON_COMMAND(ID_TITLE_TEXTCOLOR, &CMonthView::OnTitleTextColor)
@@ -172,6 +178,12 @@ void CMonthView::DrawDays(CDC* pDC) {
       if (pLabel != nullptr) {
         pDC->BitBlt(ptLabel.x, ptLabel.y, kLunarLabelWidth, kLunarLabelHeight, &memDC, 0, 0, MERGEPAINT);
       }
+      // The keyboard's place: a frame in the selected text's colour just
+      // inside the black one.
+      if (::GetFocus() == m_hWnd) {
+        const RECT rcFocus{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1};
+        pDC->Draw3dRect(&rcFocus, m_crSelText, m_crSelText);
+      }
     } else {
       pDC->TextOut(ptNumber.x, ptNumber.y, number.szText, 2);
       if (pLabel != nullptr) {
@@ -196,9 +208,56 @@ void CMonthView::OnLButtonDown(UINT /*nFlags*/, CPoint point) {
 }
 
 void CMonthView::OnContextMenu(CWnd* /*pWnd*/, CPoint point) {
-  // The right button may choose an entry too. A menu asked for from the
-  // keyboard carries (-1, -1) and opens at the screen's top left.
+  // A menu asked for from the keyboard carries (-1, -1): it opens at the
+  // selected day's cell, below its left half.
+  if (point.x == -1 && point.y == -1) {
+    const RECT cell = SelectedCellRect();
+    point = CPoint(cell.left + (cell.right - cell.left) / 2, cell.bottom);
+    ClientToScreen(&point);
+  }
+  // The right button may choose an entry too.
   m_menuColors.TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
+}
+
+RECT CMonthView::SelectedCellRect() const {
+  const MonthGrid grid = MakeMonthGrid(m_wYear, m_wMonth);
+  return MonthCellRect(grid.RowOf(m_wDay), grid.ColumnOf(m_wDay));
+}
+
+UINT CMonthView::OnGetDlgCode() { return DLGC_WANTARROWS; }
+
+void CMonthView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
+  SYSTEMTIME now{};
+  ::GetLocalTime(&now);
+  ViewDate date{m_wYear, m_wMonth, m_wDay};
+  if (!MoveDateByKey(static_cast<int>(nChar), ViewDate{now.wYear, now.wMonth, now.wDay}, &date)) {
+    Default();
+    return;
+  }
+  if (date == ViewDate{m_wYear, m_wMonth, m_wDay}) return;
+  m_wYear = date.wYear;
+  m_wMonth = date.wMonth;
+  m_wDay = date.wDay;
+  // As after a click, the parent repaints, and follows a new month or year.
+  ::PostMessageA(::GetParent(m_hWnd), WM_MONTHVIEW_DAYSELECTED, MAKEWPARAM(m_wMonth, m_wYear), m_wDay);
+}
+
+void CMonthView::OnSysKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
+  if (nChar == VK_F10 && ::GetKeyState(VK_SHIFT) < 0) {
+    SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(0xFFFF, 0xFFFF));
+    return;
+  }
+  Default();
+}
+
+void CMonthView::OnSetFocus(CWnd* /*pOldWnd*/) {
+  Default();
+  Invalidate(FALSE);
+}
+
+void CMonthView::OnKillFocus(CWnd* /*pNewWnd*/) {
+  Default();
+  Invalidate(FALSE);
 }
 
 void CMonthView::OnTitleBkColor() { ChooseColor(&m_crTitleBk); }

@@ -6,6 +6,13 @@
 // view draws with its parent's font (WM_GETFONT). The context menu's four
 // entries open the colour chooser for the title bar, the weekday names, the
 // day numbers and the selected cell; a colour chosen lasts for the run.
+//
+// With the focus (a click, or Tab) the selected cell shows a frame inside
+// it, and the keys move the selected day: Left/Right by a day, Up/Down by a
+// week, Page Up/Page Down by a month, Home to today (day_keys.h); each move
+// is posted as WM_MONTHVIEW_DAYSELECTED like a click, so the parent follows
+// a change of month or year. The menu key and Shift+F10 open the context
+// menu at the selected day.
 #pragma once
 
 #include "lunadesk/month_view/month_layout.h"
@@ -45,6 +52,11 @@ class CMonthView : public CWnd {
   afx_msg void OnPaint();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+  afx_msg UINT OnGetDlgCode();
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
   afx_msg void OnTitleBkColor();
   afx_msg void OnTitleTextColor();
   afx_msg void OnDateTextColor();
@@ -57,6 +69,8 @@ class CMonthView : public CWnd {
   // Opens the colour chooser on *pcrColor; OK stores the choice and
   // repaints at once.
   void ChooseColor(COLORREF* pcrColor);
+  // The selected day's cell in client coordinates.
+  RECT SelectedCellRect() const;
 
   WORD m_wYear;
   WORD m_wMonth;

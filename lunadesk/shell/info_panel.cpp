@@ -1,6 +1,7 @@
 #include "lunadesk/shell/info_panel.h"
 
 #include "calendar_engine/date_texts.h"
+#include "lunadesk/month_view/month_layout.h"
 #include "lunadesk/shell/module_folder.h"
 #include "lunadesk/shell/panel_layout.h"
 
@@ -38,7 +39,10 @@ BOOL CInfoPanel::Create(RECT& rect, CWnd* pParentWnd, UINT nID) {
   LPCSTR pszClass = AfxRegisterWndClass(CS_SAVEBITS | CS_CLASSDC | CS_HREDRAW | CS_VREDRAW, nullptr, nullptr, nullptr);
   rect.right = rect.left + kPanelWidth;
   rect.bottom = rect.top + kPanelHeight;
-  if (!CreateEx(0, pszClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, pParentWnd, nID)) return 0;
+  // A control parent: the dialog's Tab walks through the panel's controls
+  // as if they were its own.
+  if (!CreateEx(WS_EX_CONTROLPARENT, pszClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, pParentWnd, nID))
+    return 0;
   UpdateWindow();
   m_fontLarge.CreateFont(16, 0, 0, 0, 400, 0, 0, 0, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                          DEFAULT_PITCH, kSongFace);
@@ -93,6 +97,8 @@ int CInfoPanel::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_monthCombo.AddString(szName);
   }
   m_monthCombo.SetCurSel(wMonth - 1);
+  // Tab order: year field, month list, month view, today button.
+  m_monthView.SetWindowPos(&m_monthCombo, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return 0;
 }
 
@@ -116,20 +122,50 @@ void CInfoPanel::OnPaint() {
   DrawPanelText(dc, t.m_term);
   dc.SetBkColor(kTextBack);
   DrawPanelText(dc, t.m_today);
-  // Every paint restarts the clock.
-  SetTimer(IDT_CLOCK, kClockPeriodMs);
+  CRect rcToday;
+  if (rcToday.IntersectRect(&dc.m_ps.rcPaint, &kTodayRect)) {
+    m_wTodayYear = now.wYear;
+    m_wTodayMonth = now.wMonth;
+    m_wTodayDay = now.wDay;
+  }
+  // Every paint restarts the clock, due when the shown second ends.
+  SetTimer(IDT_CLOCK, MsToNextSecond(now));
   DrawPanelText(dc, t.m_clock);
   dc.SelectObject(pOldFont);
 }
 
 void CInfoPanel::OnTimer(UINT_PTR nIDEvent) {
-  if (nIDEvent == IDT_CLOCK) InvalidateRect(&kClockRect, FALSE);
+  if (nIDEvent == IDT_CLOCK) {
+    InvalidateRect(&kClockRect, FALSE);
+    // Past midnight the today line changes too.
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    if (now.wYear != m_wTodayYear || now.wMonth != m_wTodayMonth || now.wDay != m_wTodayDay)
+      InvalidateRect(&kTodayRect, FALSE);
+  }
   CWnd::OnTimer(nIDEvent);
 }
 
+void CInfoPanel::RecheckPointer() {
+  m_monthCombo.StartHoverTracking();
+  m_yearSpin.RecheckPointer();
+}
+
+// A click keeps the month; the view's keys may move it to another month or
+// year, which the year field and the month list follow.
 LRESULT CInfoPanel::OnDaySelected(WPARAM, LPARAM) {
+  FollowMonthView();
   Invalidate(FALSE);
   return 0;
+}
+
+void CInfoPanel::FollowMonthView() {
+  WORD wYear = 0;
+  WORD wMonth = 0;
+  WORD wDay = 0;
+  m_monthView.GetDate(&wYear, &wMonth, &wDay);
+  if (m_yearSpin.GetValue() != wYear) m_yearSpin.SetValue(wYear);
+  if (m_monthCombo.GetCurSel() != wMonth - 1) m_monthCombo.SetCurSel(wMonth - 1);
 }
 
 LRESULT CInfoPanel::OnYearChanged(WPARAM, LPARAM lParam) {
@@ -168,9 +204,11 @@ void CInfoPanel::OnToday() {
   WORD wMonth = 0;
   WORD wDay = 0;
   m_monthView.GetDate(&wYear, &wMonth, &wDay);
+  // A clock outside the tables' years goes to the nearest day they cover,
+  // as the view does at start.
+  ClampToSupportedRange(&now.wYear, &now.wMonth, &now.wDay);
   if (now.wYear == wYear && now.wMonth == wMonth && now.wDay == wDay) return;
   m_monthView.SetDate(now.wYear, now.wMonth, now.wDay);
-  m_yearSpin.SetValue(now.wYear);
-  m_monthCombo.SetCurSel(now.wMonth - 1);
+  FollowMonthView();
   Invalidate(FALSE);
 }

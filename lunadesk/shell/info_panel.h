@@ -6,7 +6,10 @@
 //
 // It paints no background (the main window's picture shows through) and
 // never erases: every text is drawn on an opaque white box of constant
-// width. Timer IDT_CLOCK repaints only the clock's rectangle.
+// width. Timer IDT_CLOCK falls due when the shown second ends and repaints
+// only the clock's rectangle, and the today line when the date changed.
+// The panel is a control parent: its four controls take part in the
+// dialog's Tab order (year field, month list, month view, today button).
 //
 // Messages: WM_MONTHVIEW_DAYSELECTED (from the month view), the year field's
 // WM_SPINEDIT_CHANGED, CBN_SELCHANGE of the month list, BN_CLICKED of the
@@ -35,6 +38,10 @@ class CInfoPanel : public CWnd {
   CImageButton& TodayButton() { return m_todayButton; }
   CFont& LargeFont() { return m_fontLarge; }
 
+  // Looks at the pointer again (the window came back or became active with
+  // the pointer elsewhere), so no hover look outlasts it.
+  void RecheckPointer();
+
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -47,10 +54,17 @@ class CInfoPanel : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The year field and the month list to the view's year and month.
+  void FollowMonthView();
+
   CMonthView m_monthView;
   CSpinEdit m_yearSpin;
   CSkinCombo m_monthCombo;
   CImageButton m_todayButton;
   CFont m_fontLarge;
   CFont m_fontSmall;
+  // The date the today line last showed.
+  WORD m_wTodayYear = 0;
+  WORD m_wTodayMonth = 0;
+  WORD m_wTodayDay = 0;
 };

@@ -29,6 +29,8 @@ BEGIN_MESSAGE_MAP(CLunadeskDlg, CDialog)
   ON_WM_PAINT()
   ON_WM_QUERYDRAGICON()
   ON_WM_LBUTTONDOWN()
+  ON_WM_ACTIVATE()
+  ON_WM_SIZE()
   ON_BN_CLICKED(IDC_BTN_MIN, &CLunadeskDlg::OnMinButton)
   ON_BN_CLICKED(IDC_BTN_CLOSE, &CLunadeskDlg::OnCloseButton)
 END_MESSAGE_MAP()
@@ -97,6 +99,16 @@ void CLunadeskDlg::OnLButtonDown(UINT nFlags, CPoint point) {
   // The platform moves the window with the mouse as for a caption.
   if (rcStrip.PtInRect(point)) PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
   CDialog::OnLButtonDown(nFlags, point);
+}
+
+void CLunadeskDlg::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+  CDialog::OnActivate(nState, pWndOther, bMinimized);
+  if (nState != WA_INACTIVE && !bMinimized && ::IsWindow(m_panel.m_hWnd)) m_panel.RecheckPointer();
+}
+
+void CLunadeskDlg::OnSize(UINT nType, int cx, int cy) {
+  CDialog::OnSize(nType, cx, cy);
+  if (nType == SIZE_RESTORED && ::IsWindow(m_panel.m_hWnd)) m_panel.RecheckPointer();
 }
 
 void CLunadeskDlg::OnMinButton() { ShowWindow(SW_MINIMIZE); }

@@ -40,6 +40,9 @@ class CLunadeskDlg : public CDialog {
   afx_msg void OnPaint();
   afx_msg HCURSOR OnQueryDragIcon();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  // Back or active again: the pointer may have moved away meanwhile.
+  afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnMinButton();
   afx_msg void OnCloseButton();
   DECLARE_MESSAGE_MAP()

@@ -47,6 +47,10 @@ std::string FormatTermText(WORD wTerm) {
   return str;
 }
 
+UINT MsToNextSecond(const SYSTEMTIME& now) {
+  return now.wMilliseconds < 1000 ? 1000u - now.wMilliseconds : 1000u;
+}
+
 WORD ClampDay(WORD wYear, WORD wMonth, WORD wDay) {
   const WORD wLength = GetDaysInMonth(wYear, wMonth);
   return wDay > wLength ? wLength : wDay;

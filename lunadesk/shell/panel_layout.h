@@ -14,7 +14,6 @@ inline constexpr UINT IDC_TODAY_BUTTON = 105;
 inline constexpr UINT IDC_INFO_PANEL = 106;
 inline constexpr UINT IDC_MONTH_VIEW = 107;
 inline constexpr UINT_PTR IDT_CLOCK = 143;
-inline constexpr UINT kClockPeriodMs = 100;
 
 // Panel client pixels.
 inline constexpr int kPanelWidth = 503;
@@ -25,6 +24,9 @@ inline constexpr RECT kMonthComboRect{96, 14, 158, 210};  // the dropped list in
 inline constexpr RECT kTodayButtonRect{389, 190, 484, 210};
 // What each clock tick repaints.
 inline constexpr RECT kClockRect{400, 245, 500, 300};
+// What a tick repaints besides when the date changed: the today line, up to
+// the clock's text.
+inline constexpr RECT kTodayRect{285, 245, 420, 300};
 inline constexpr int kListItemHeight = 14;
 inline constexpr int kFirstYear = 1901;
 inline constexpr int kLastYearShown = 2050;
@@ -57,6 +59,10 @@ std::string FormatClockText(WORD wHour, WORD wMinute, WORD wSecond);
 std::string FormatTodayText(WORD wYear, WORD wMonth, WORD wDay);
 // "节气： " and the name for a term index 1..24, else "节气：" and six blanks.
 std::string FormatTermText(WORD wTerm);
+
+// How long until the local time's second changes: the clock's next tick,
+// so that it wakes once a second and shows each second when it begins.
+UINT MsToNextSecond(const SYSTEMTIME& now);
 
 // The day moved into the month: the month's last day when it is longer.
 WORD ClampDay(WORD wYear, WORD wMonth, WORD wDay);

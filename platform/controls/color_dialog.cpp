@@ -145,12 +145,12 @@ void SizeDialog(ChooserState& s, bool bCentre) {
   if (hOwner != nullptr && IsWindowVisible(hOwner) && GetWindowRect(GetAncestor(hOwner, GA_ROOT), &rcOwner) &&
       Width(rcOwner) > 0 && Height(rcOwner) > 0)
     rcArea = rcOwner;
-  // Centred for the full width, so that opening the right half keeps the
+  // Centred as it opens, but kept where opening the right half leaves the
   // dialog on the screen.
   RECT rcFull{0, 0, kColorDialogFullWidth, kColorDialogHeight};
   AdjustWindowRectEx(&rcFull, static_cast<DWORD>(GetWindowLongA(s.m_hDlg, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongA(s.m_hDlg, GWL_EXSTYLE)));
-  int x = rcArea.left + (Width(rcArea) - Width(rcFull)) / 2;
+  int x = rcArea.left + (Width(rcArea) - cx) / 2;
   int y = rcArea.top + (Height(rcArea) - cy) / 2;
   x = std::clamp(x, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - Width(rcFull)));
   y = std::clamp(y, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - cy));

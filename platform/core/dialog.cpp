@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/component_site.h"
 #include "platform/core/core_state.h"
@@ -89,19 +90,30 @@ bool IsTabStop(HWND h) {
          (style & static_cast<LONG>(WS_DISABLED)) == 0;
 }
 
-HWND FirstTabStop(HWND hDlg) {
-  for (HWND h = GetWindow(hDlg, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT))
-    if (IsTabStop(h)) return h;
-  return nullptr;
+// A visible, enabled child with WS_EX_CONTROLPARENT: its own children take
+// its place in the tab order.
+bool IsControlParent(HWND h) {
+  const LONG style = GetWindowLongA(h, GWL_STYLE);
+  return (GetWindowLongA(h, GWL_EXSTYLE) & static_cast<LONG>(WS_EX_CONTROLPARENT)) != 0 &&
+         (style & static_cast<LONG>(WS_VISIBLE)) != 0 && (style & static_cast<LONG>(WS_DISABLED)) == 0;
 }
 
-// The direct child of hDlg that holds h (h itself or an ancestor).
-HWND ControlOf(HWND hDlg, HWND h) {
-  while (h != nullptr && GetParent(h) != hDlg) {
-    if ((GetWindowLongA(h, GWL_STYLE) & static_cast<LONG>(WS_CHILD)) == 0) return nullptr;
-    h = GetParent(h);
+// The tab stops under hParent, front to back, a control parent's own stops
+// in its place.
+void CollectTabStops(HWND hParent, std::vector<HWND>* pStops, int nDepth) {
+  for (HWND h = GetWindow(hParent, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (nDepth < 8 && IsControlParent(h)) {
+      CollectTabStops(h, pStops, nDepth + 1);
+    } else if (IsTabStop(h)) {
+      pStops->push_back(h);
+    }
   }
-  return h;
+}
+
+HWND FirstTabStop(HWND hDlg) {
+  std::vector<HWND> aStops;
+  CollectTabStops(hDlg, &aStops, 0);
+  return aStops.empty() ? nullptr : aStops.front();
 }
 
 void RestoreFocus(HWND hDlg) {
@@ -430,13 +442,16 @@ LONG GetDialogBaseUnits() { return static_cast<LONG>(MAKELONG(6, 12)); }
 
 HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
   std::vector<HWND> aStops;
-  for (HWND h = GetWindow(hDlg, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT))
-    if (IsTabStop(h)) aStops.push_back(h);
+  CollectTabStops(hDlg, &aStops, 0);
   if (aStops.empty()) return nullptr;
-  HWND hControl = ControlOf(hDlg, hCtl);
+  // hCtl, or the nearest window holding it, among the stops (an edit
+  // inside a control counts as that control).
   size_t nAt = aStops.size();
-  for (size_t i = 0; i < aStops.size(); ++i)
-    if (aStops[i] == hControl) nAt = i;
+  for (HWND h = hCtl; h != nullptr && h != hDlg && nAt == aStops.size(); h = GetParent(h)) {
+    for (size_t i = 0; i < aStops.size(); ++i)
+      if (aStops[i] == h) nAt = i;
+    if ((GetWindowLongA(h, GWL_STYLE) & static_cast<LONG>(WS_CHILD)) == 0) break;
+  }
   if (nAt == aStops.size()) return bPrevious ? aStops.back() : aStops.front();
   const size_t n = aStops.size();
   return aStops[bPrevious ? (nAt + n - 1) % n : (nAt + 1) % n];

@@ -40,6 +40,11 @@ class Driver {
   virtual void WindowDestroyed(HWND hWnd, const Surface* pSurface) = 0;
   virtual void WindowShown(HWND hWnd, bool bVisible) = 0;
   virtual void WindowMinimized(HWND hWnd, bool bMinimized) = 0;
+  // Whether the display would minimize the window if asked: a display
+  // without a window manager has nobody to iconify it, and the window then
+  // stays as it is, painting and taking input, instead of being marked
+  // minimized while it still shows.
+  virtual bool CanMinimize(HWND /*hWnd*/) { return true; }
   virtual void WindowMoved(HWND hWnd, const RECT& rcWindow) = 0;
   virtual void WindowTitleChanged(HWND hWnd, const char* pszTitle) = 0;
   virtual void WindowIconChanged(HWND hWnd, HICON hIcon) = 0;

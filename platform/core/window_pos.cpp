@@ -199,6 +199,8 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     case SW_SHOWMINIMIZED:
     case SW_SHOWMINNOACTIVE:
       if (p->IsChild()) return bWasVisible;
+      // Nobody would minimize it: it goes on as it is.
+      if (!p->m_bMinimized && pDriver != nullptr && !pDriver->CanMinimize(hWnd)) return bWasVisible;
       if (!bWasVisible) {
         CallProc(p.get(), WM_SHOWWINDOW, TRUE, 0);
         if (p->m_bDestroyed) return FALSE;

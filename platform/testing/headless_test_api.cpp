@@ -77,6 +77,7 @@ HeadlessDriver& Driver() {
 void Start() {
   HeadlessDriver& d = Driver();
   d.SetManualClock(true);
+  d.SetWindowManager(true);
   d.ClearIdleSteps();
   core::SetInputThread();
   ClearThread();

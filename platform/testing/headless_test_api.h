@@ -29,7 +29,8 @@ enum class Button { kLeft, kRight, kMiddle };
 // Makes the headless driver current with a manual clock (kept across
 // calls), makes this thread the input thread and clears what earlier tests
 // left: windows of this thread, timers, queued messages, input, focus,
-// capture, idle steps and the key state. The local time is the real one
+// capture, idle steps and the key state; the display has a window manager
+// again (HeadlessDriver::SetWindowManager). The local time is the real one
 // until a test sets it (SetLocalTime), and then stays as set.
 void Start();
 // Destroys this thread's windows and clears the state, as Start does.

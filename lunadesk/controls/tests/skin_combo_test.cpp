@@ -330,4 +330,49 @@ TEST_F(SkinComboTest, TickThatChangesNothingDrawsNothing) {
   }
 }
 
+TEST_F(SkinComboTest, PollSleepsWhileThePointerIsAwayAndWakesWhenItComes) {
+  MakeMonthList();
+  headless::MouseMove(kParentLeft + 5, kParentTop + 150);
+  headless::AdvanceClock(kComboHoverPeriodMs);
+  EXPECT_TRUE(m_pCombo->IsPointerOutside());
+  EXPECT_FALSE(m_pCombo->IsPolling());
+  // Away, over the parent or off every window, nothing wakes it.
+  headless::MouseMove(kParentLeft + 250, kParentTop + 200);
+  headless::MouseMove(5, 5);
+  headless::AdvanceClock(100 * kComboHoverPeriodMs);
+  EXPECT_FALSE(m_pCombo->IsPolling());
+  ExpectLook(m_pCombo->m_hWnd, kNormalLook);
+
+  // Over the control the poll runs and the look follows within one period,
+  // in and out again.
+  headless::MouseMove(m_pCombo->m_hWnd, 30, 10);
+  headless::RunUntilIdle();
+  EXPECT_TRUE(m_pCombo->IsPolling());
+  headless::AdvanceClock(kComboHoverPeriodMs);
+  ExpectLook(m_pCombo->m_hWnd, kHoverLook);
+  headless::AdvanceClock(10 * kComboHoverPeriodMs);
+  EXPECT_TRUE(m_pCombo->IsPolling());
+  headless::MouseMove(5, 5);
+  headless::AdvanceClock(kComboHoverPeriodMs);
+  ExpectLook(m_pCombo->m_hWnd, kNormalLook);
+  EXPECT_FALSE(m_pCombo->IsPolling());
+}
+
+TEST_F(SkinComboTest, StartingAgainLooksAtThePointerOnce) {
+  MakeMonthList();
+  headless::MouseMove(m_pCombo->m_hWnd, 30, 10);
+  headless::AdvanceClock(kComboHoverPeriodMs);
+  ExpectLook(m_pCombo->m_hWnd, kHoverLook);
+  // The pointer leaves without the control hearing of it, as when the
+  // window was away; starting again finds it gone.
+  m_pCombo->KillTimer(IDT_COMBO_HOVER);
+  headless::MouseMove(5, 5);
+  headless::AdvanceClock(kComboHoverPeriodMs);
+  ExpectLook(m_pCombo->m_hWnd, kHoverLook);
+  m_pCombo->StartHoverTracking();
+  headless::AdvanceClock(kComboHoverPeriodMs);
+  ExpectLook(m_pCombo->m_hWnd, kNormalLook);
+  EXPECT_FALSE(m_pCombo->IsPolling());
+}
+
 }  // namespace

@@ -229,6 +229,24 @@ TEST_F(SpinEditTest, HoverTurnsFrameAndArrowGreen) {
   EXPECT_EQ(Pixel(0, 0), kGrey);
 }
 
+TEST_F(SpinEditTest, LeavingThroughTheEditEndsTheHoverWithinOnePoll) {
+  MakeYearField(2026);
+  ::SetFocus(m_pParent->m_hWnd);
+  headless::MouseMove(m_pSpin->m_hWnd, 60, 5);
+  headless::MouseMove(m_pSpin->m_hWnd, 20, 10);
+  headless::RunUntilIdle();
+  ASSERT_EQ(::GetCapture(), nullptr);
+  EXPECT_EQ(Pixel(0, 0), kGreen);
+  // Straight from the edit out of the field: the field does not hear it,
+  // but looks within one poll.
+  headless::MouseMove(m_pSpin->m_hWnd, 20, 40);
+  headless::RunUntilIdle();
+  headless::AdvanceClock(kSpinLeavePollMs);
+  EXPECT_EQ(CSpinEditTestAccess::Hover(*m_pSpin), 0);
+  EXPECT_EQ(Pixel(0, 0), kGrey);
+  EXPECT_EQ(Pixel(60, 3), kArrowGrey);
+}
+
 TEST_F(SpinEditTest, PressedArrowMovesOnePixelUntilRelease) {
   MakeYearField(2026);
   const POINT ptUp = headless::ClientToScreenPoint(m_pSpin->m_hWnd, 60, 5);

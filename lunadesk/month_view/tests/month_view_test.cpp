@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,21 +245,122 @@ TEST_F(MonthViewTest, ContextMenuOpensAtThePointAndAChoiceOpensTheChooser) {
   EXPECT_TRUE(m_pPanel->m_aMessages.empty());
 }
 
-TEST_F(MonthViewTest, ContextMenuFromTheKeyboardOpensAtTheScreenCorner) {
+TEST_F(MonthViewTest, ContextMenuFromTheKeyboardOpensAtTheSelectedDay) {
+  // 23 May 2020, a Saturday in the fourth row: the cell spans x 193..222
+  // and y 86..105 of the view (cells 32 apart, rows 20 high from y 26).
+  const struct {
+    const char* pszHow;
+    std::function<void(HWND)> ask;
+  } kCases[] = {
+      {"menu key", [](HWND) { headless::KeyPress(VK_APPS); }},
+      {"Shift+F10",
+       [](HWND) {
+         headless::KeyDown(VK_SHIFT);
+         headless::KeyPress(VK_F10);
+         headless::KeyUp(VK_SHIFT);
+       }},
+      {"WM_CONTEXTMENU at (-1, -1)",
+       [](HWND hView) {
+         ::SendMessageA(hView, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hView), MAKELPARAM(0xFFFF, 0xFFFF));
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszHow);
+    Make(2020, 5, 23);
+    m_pView->SetFocus();
+    headless::RunUntilIdle();
+    const POINT ptCell = headless::ClientToScreenPoint(m_pView->m_hWnd, 193, 86);
+    MenuProbe probe;
+    headless::WhenIdle([&] {
+      const HWND hPopup = controls::TrackedMenuWindow();
+      probe.bShown = hPopup != nullptr;
+      ::GetWindowRect(hPopup, &probe.rcPopup);
+    });
+    headless::WhenIdle([] { headless::KeyPress(VK_ESCAPE); });
+    c.ask(m_pView->m_hWnd);
+    headless::RunUntilIdle();
+    ASSERT_TRUE(probe.bShown);
+    EXPECT_GE(probe.rcPopup.left, ptCell.x);
+    EXPECT_LT(probe.rcPopup.left, ptCell.x + 30);
+    EXPECT_GE(probe.rcPopup.top, ptCell.y);
+    EXPECT_LE(probe.rcPopup.top, ptCell.y + 20);
+    EXPECT_EQ(controls::TrackedMenuWindow(), nullptr);
+    m_pView.reset();
+    m_pPanel.reset();
+  }
+}
+
+TEST_F(MonthViewTest, FocusShowsAFrameInsideTheSelectedCell) {
   Make(2020, 5, 23);
-  MenuProbe probe;
-  headless::WhenIdle([&] {
-    const HWND hPopup = controls::TrackedMenuWindow();
-    probe.bShown = hPopup != nullptr;
-    ::GetWindowRect(hPopup, &probe.rcPopup);
-  });
-  headless::WhenIdle([] { headless::KeyPress(VK_ESCAPE); });
-  m_pView->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_pView->m_hWnd), MAKELPARAM(0xFFFF, 0xFFFF));
+  // Just inside the black frame of the selected cell (193..222, 86..105).
+  const POINT ptInside{194, 87};
+  EXPECT_EQ(Pixel(ptInside.x, ptInside.y), kSelGreen);
+  m_pView->SetFocus();
   headless::RunUntilIdle();
-  ASSERT_TRUE(probe.bShown);
-  EXPECT_EQ(probe.rcPopup.left, 0);
-  EXPECT_EQ(probe.rcPopup.top, 0);
-  EXPECT_EQ(controls::TrackedMenuWindow(), nullptr);
+  EXPECT_EQ(Pixel(ptInside.x, ptInside.y), kWhite);
+  ::SetFocus(m_pPanel->m_hWnd);
+  headless::RunUntilIdle();
+  EXPECT_EQ(Pixel(ptInside.x, ptInside.y), kSelGreen);
+}
+
+// Key, the selected date before and after, and whether the parent is told.
+TEST_F(MonthViewTest, KeysMoveTheSelectedDay) {
+  struct Date {
+    WORD wYear, wMonth, wDay;
+  };
+  const struct {
+    int nKey;
+    Date from;
+    Date to;
+  } kCases[] = {
+      {VK_RIGHT, {2020, 5, 23}, {2020, 5, 24}},   {VK_LEFT, {2020, 5, 23}, {2020, 5, 22}},
+      {VK_DOWN, {2020, 5, 23}, {2020, 5, 30}},    {VK_UP, {2020, 5, 23}, {2020, 5, 16}},
+      {VK_RIGHT, {2020, 5, 31}, {2020, 6, 1}},    {VK_LEFT, {2021, 1, 1}, {2020, 12, 31}},
+      {VK_DOWN, {2020, 2, 26}, {2020, 3, 4}},     {VK_UP, {2021, 3, 3}, {2021, 2, 24}},
+      {VK_NEXT, {2020, 1, 31}, {2020, 2, 29}},    {VK_NEXT, {2021, 1, 31}, {2021, 2, 28}},
+      {VK_PRIOR, {2020, 3, 31}, {2020, 2, 29}},   {VK_NEXT, {2020, 12, 15}, {2021, 1, 15}},
+      {VK_PRIOR, {2021, 1, 15}, {2020, 12, 15}},  {VK_HOME, {1999, 12, 31}, {2020, 5, 23}},
+      // The ends of the tables' range hold.
+      {VK_LEFT, {1901, 1, 1}, {1901, 1, 1}},      {VK_UP, {1901, 1, 6}, {1901, 1, 6}},
+      {VK_PRIOR, {1901, 1, 20}, {1901, 1, 20}},   {VK_RIGHT, {2050, 12, 31}, {2050, 12, 31}},
+      {VK_DOWN, {2050, 12, 25}, {2050, 12, 25}},  {VK_NEXT, {2050, 12, 1}, {2050, 12, 1}},
+  };
+  Make(2020, 5, 23);
+  m_pView->SetFocus();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.nKey << " from " << c.from.wYear << "-" << c.from.wMonth << "-"
+                                    << c.from.wDay);
+    ASSERT_TRUE(m_pView->SetDate(c.from.wYear, c.from.wMonth, c.from.wDay));
+    m_pPanel->m_aMessages.clear();
+    headless::KeyPress(c.nKey);
+    headless::RunUntilIdle();
+    WORD year = 0, month = 0, day = 0;
+    m_pView->GetDate(&year, &month, &day);
+    EXPECT_EQ(year, c.to.wYear);
+    EXPECT_EQ(month, c.to.wMonth);
+    EXPECT_EQ(day, c.to.wDay);
+    const bool bMoved = c.from.wYear != c.to.wYear || c.from.wMonth != c.to.wMonth || c.from.wDay != c.to.wDay;
+    if (bMoved) {
+      ASSERT_EQ(m_pPanel->m_aMessages.size(), 1u);
+      EXPECT_EQ(m_pPanel->m_aMessages[0].nMessage, WM_MONTHVIEW_DAYSELECTED);
+      EXPECT_EQ(m_pPanel->m_aMessages[0].wParam, static_cast<WPARAM>(c.to.wYear * 65536 + c.to.wMonth));
+      EXPECT_EQ(m_pPanel->m_aMessages[0].lParam, static_cast<LPARAM>(c.to.wDay));
+    } else {
+      EXPECT_TRUE(m_pPanel->m_aMessages.empty());
+    }
+    EXPECT_EQ(::GetFocus(), m_pView->m_hWnd);
+  }
+}
+
+TEST_F(MonthViewTest, HomeGoesToTodayOrTheNearestSupportedDay) {
+  Make(2020, 5, 23);
+  m_pView->SetFocus();
+  headless::SetLocalTime(headless::MakeTime(2061, 3, 4, 12));
+  headless::KeyPress(VK_HOME);
+  headless::RunUntilIdle();
+  WORD year = 0, month = 0, day = 0;
+  m_pView->GetDate(&year, &month, &day);
+  EXPECT_EQ(year * 10000 + month * 100 + day, 20501231);
 }
 
 TEST_F(MonthViewTest, TitleBarIsGreenWithYellowWeekdayNames) {

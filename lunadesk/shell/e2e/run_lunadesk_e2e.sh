@@ -11,7 +11,8 @@
 #    with Lunadesk started on that date;
 # 4. a drag in the top strip moves the window, a press in the panel does not;
 # 5. Esc, Enter and the close button end the program with status 0;
-# 6. the minimize button asks for the window to be iconified;
+# 6. without a window manager the minimize button, by mouse and by keyboard,
+#    leaves the window shown, its clock running and its input working;
 # 7. at PLATFORM_SCALE=2 the window shows the same pictures enlarged twice,
 #    clicks on scaled points choose the same day and month, and the month
 #    list and the view's context menu open at twice their unscaled places
@@ -25,7 +26,7 @@ if [ -z "${DISPLAY:-}" ]; then
   echo "lunadesk e2e: no DISPLAY; skipped"
   exit 77
 fi
-for t in xdotool xwd; do
+for t in xdotool xwd xwininfo; do
   if ! command -v "$t" >/dev/null 2>&1; then
     echo "lunadesk e2e: $t is missing; skipped"
     exit 77
@@ -61,6 +62,7 @@ title="新旧节气日历"
 # Where things are, in window pixels: the panel lies 25 pixels down.
 clock="400 270 500 300"
 view="261 39 489 189"
+year_field="15 39 86 59"
 lunar_lines="15 85 250 165"
 
 # Screen pixels per window pixel of the next start.
@@ -143,8 +145,9 @@ echo "== a click on a day changes the lunar lines only"
 # 24 May 2020: row 4, column 0 of the grid (cells 32 x 20 from (1, 26)).
 click 277 155
 shot day24
-read -r _ inside _ outside < <("$tool" diff "$work/idle1.xwd" "$work/day24.xwd" $view $clock 15 85 250 97)
-[ "$outside" -eq 0 ] || fail "$outside pixels changed outside the view, the lunar line and the clock"
+# The year field had the focus and gave it to the view: its look changes too.
+read -r _ inside _ outside < <("$tool" diff "$work/idle1.xwd" "$work/day24.xwd" $view $clock 15 85 250 97 $year_field)
+[ "$outside" -eq 0 ] || fail "$outside pixels changed outside the view, the lunar line, the year field and the clock"
 "$tool" same "$work/idle1.xwd" "$work/day24.xwd" 15 85 250 97 && fail "the lunar line did not change"
 
 echo "== the month list clamps the day"
@@ -206,20 +209,43 @@ start "2020-05-23 09:05:07"
 xdotool mousemove --window "$wid" 487 12 click 1
 expect_exit_zero "the close button"
 
-echo "== the minimize button iconifies"
+echo "== without a window manager, minimize leaves the window running"
+# Nobody would iconify the window: it stays, its clock runs and it takes
+# input, whether minimize came from the mouse or from the keyboard.
+still_running() {
+  xwininfo -id "$wid" | grep -q "Map State: IsViewable" || fail "$1: the window is no longer shown"
+  shot "run0"
+  local inside=0
+  for _ in $(seq 1 50); do
+    sleep 0.1
+    shot "run1"
+    read -r _ inside _ _ < <("$tool" diff "$work/run0.xwd" "$work/run1.xwd" $clock)
+    [ "$inside" -gt 0 ] && return 0
+  done
+  fail "$1: the clock stopped"
+}
 start "2020-05-23 09:05:07"
-"$tool" watch-iconify "$wid" 10 > "$work/iconify" &
+# Nor does Lunadesk ask for it.
+"$tool" watch-iconify "$wid" 6 > "$work/iconify" &
 watcher=$!
 for _ in $(seq 1 100); do
   grep -q watching "$work/iconify" && break
   sleep 0.05
 done
 xdotool mousemove --window "$wid" 457 12 click 1
-wait "$watcher" || fail "the minimize button did not ask for the window to be iconified"
-# Without a window manager nothing restores it: end it here.
-kill -KILL "$pid"
-wait "$pid" 2>/dev/null || true
-pid=""
+still_running "the minimize button"
+# A click still picks a day: 24 May changes the lunar line.
+shot before24
+click 277 155
+shot after24
+"$tool" same "$work/before24.xwd" "$work/after24.xwd" 15 85 250 97 && fail "after minimize a click picked no day"
+# The focus is in the month view now: Tab to the today button, Tab to the
+# minimize button, Space presses it.
+xdotool key Tab Tab space
+still_running "minimize from the keyboard"
+if wait "$watcher"; then fail "Lunadesk asked a window manager that is not there to iconify it"; fi
+xdotool key Escape
+expect_exit_zero "Esc after minimize"
 
 echo "== at scale 2 the same pictures, days, list and menu"
 # The X geometry "X Y W H" of Lunadesk's visible window besides the main

@@ -130,6 +130,38 @@ TEST_F(DialogTest, TabAndShiftTabMoveAmongTabStops) {
   EXPECT_THAT(Commands(), IsEmpty());
 }
 
+TEST_F(DialogTest, TabWalksThroughAControlParentsControlsInItsPlace) {
+  // A control parent (itself a tab stop) after the list, holding two
+  // buttons: they take its place in the order, and it never takes the focus.
+  HWND hHolder = CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 150,
+                                 200, 30, m_hDlg, reinterpret_cast<HMENU>(20), nullptr, nullptr);
+  ASSERT_NE(hHolder, nullptr);
+  HWND hInner1 = MakeControl("BUTTON", "one", WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{0, 0, 60, 20}, hHolder, 21);
+  HWND hInner2 = MakeControl("BUTTON", "two", WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{70, 0, 130, 20}, hHolder, 22);
+  SetFocus(m_hCombo);
+  Key(VK_TAB);
+  EXPECT_EQ(GetFocus(), hInner1);
+  Key(VK_TAB);
+  EXPECT_EQ(GetFocus(), hInner2);
+  Key(VK_TAB);
+  EXPECT_EQ(GetFocus(), m_hEdit);
+  ShiftTab();
+  EXPECT_EQ(GetFocus(), hInner2);
+  ShiftTab();
+  EXPECT_EQ(GetFocus(), hInner1);
+  ShiftTab();
+  EXPECT_EQ(GetFocus(), m_hCombo);
+  // The focus on the holder itself (a click may put it there) is on no
+  // control: Tab goes to the first.
+  SetFocus(hHolder);
+  EXPECT_EQ(GetNextDlgTabItem(m_hDlg, hHolder, FALSE), m_hEdit);
+  // A disabled holder takes its controls out of the order.
+  EnableWindow(hHolder, FALSE);
+  SetFocus(m_hCombo);
+  Key(VK_TAB);
+  EXPECT_EQ(GetFocus(), m_hEdit);
+}
+
 TEST_F(DialogTest, EnterInTheEditEndsWithIdokEscWithIdcancel) {
   ASSERT_EQ(GetFocus(), m_hEdit);
   Key(VK_RETURN);

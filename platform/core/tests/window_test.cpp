@@ -183,6 +183,27 @@ TEST_F(WindowsTest, MinimizeAndRestore) {
   EXPECT_FALSE(Recorder::Get().Only({WM_PAINT}).empty());
 }
 
+TEST_F(WindowsTest, WithoutAWindowManagerMinimizeLeavesTheWindowAsItIs) {
+  headless::Driver().SetWindowManager(false);
+  HWND h = MakeWindow(WS_POPUP | WS_VISIBLE | WS_MINIMIZEBOX, RECT{0, 0, 100, 80});
+  SetActiveWindow(h);
+  headless::RunUntilIdle();
+  Recorder::Get().Clear();
+  for (int nCmd : {SW_MINIMIZE, SW_SHOWMINIMIZED, SW_SHOWMINNOACTIVE}) {
+    ShowWindow(h, nCmd);
+    EXPECT_FALSE(IsIconic(h)) << nCmd;
+  }
+  SendMessageA(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_FALSE(IsIconic(h));
+  EXPECT_EQ(GetWindowLongA(h, GWL_STYLE) & static_cast<LONG>(WS_MINIMIZE), 0);
+  EXPECT_TRUE(Recorder::Get().Only({WM_SIZE}).empty());
+  EXPECT_EQ(GetActiveWindow(), h);
+  // It still paints.
+  InvalidateRect(h, nullptr, FALSE);
+  headless::RunUntilIdle();
+  EXPECT_FALSE(Recorder::Get().Only({WM_PAINT}).empty());
+}
+
 TEST_F(WindowsTest, TextIsBytesAndFindWindowSeesHiddenWindows) {
   // "视频导出" in GBK.
   const char* pszTitle = "\xca\xd3\xc6\xb5\xb5\xbc\xb3\xf6";

@@ -129,6 +129,16 @@ void HeadlessDriver::WindowDestroyed(HWND hWnd, const Surface* pSurface) {
 
 void HeadlessDriver::WindowShown(HWND, bool) {}
 void HeadlessDriver::WindowMinimized(HWND, bool) {}
+
+bool HeadlessDriver::CanMinimize(HWND) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_bWindowManager;
+}
+
+void HeadlessDriver::SetWindowManager(bool bPresent) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_bWindowManager = bPresent;
+}
 void HeadlessDriver::WindowMoved(HWND, const RECT&) {}
 
 void HeadlessDriver::WindowTitleChanged(HWND hWnd, const char* pszTitle) {

@@ -32,6 +32,7 @@ class HeadlessDriver final : public core::Driver {
   void WindowDestroyed(HWND hWnd, const Surface* pSurface) override;
   void WindowShown(HWND hWnd, bool bVisible) override;
   void WindowMinimized(HWND hWnd, bool bMinimized) override;
+  bool CanMinimize(HWND hWnd) override;
   void WindowMoved(HWND hWnd, const RECT& rcWindow) override;
   void WindowTitleChanged(HWND hWnd, const char* pszTitle) override;
   void WindowIconChanged(HWND hWnd, HICON hIcon) override;
@@ -56,6 +57,9 @@ class HeadlessDriver final : public core::Driver {
   // The local time at the current clock reading.
   void SetLocalTime(const SYSTEMTIME& time);
   void SetScreenSize(int nWidth, int nHeight);
+  // Plays a display with or without a window manager (with one by
+  // default): without, windows cannot be minimized.
+  void SetWindowManager(bool bPresent);
   // Steps run, one per wait, when the user-interface thread has nothing to
   // do (inside any message loop, modal ones included).
   void AddIdleStep(std::function<void()> step);
@@ -91,6 +95,7 @@ class HeadlessDriver final : public core::Driver {
   std::int64_t m_nLocalEpochMs = 0;  // local time (as seconds since 1970, local) at m_nLocalAnchorMs
   std::uint64_t m_nLocalAnchorMs = 0;
   SIZE m_size{1024, 768};
+  bool m_bWindowManager = true;
   std::deque<std::function<void()>> m_aIdleSteps;
   int m_nStallLimitMs = 5000;
   int m_nPresents = 0;

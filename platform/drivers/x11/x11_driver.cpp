@@ -129,11 +129,10 @@ X11Driver::~X11Driver() {
   if (m_nWakeFd >= 0) close(m_nWakeFd);
 }
 
-void X11Driver::DetectWindowManager() {
-  m_bWindowManager = false;
+bool X11Driver::SupportingWmCheckHolds() {
   const std::string strCheck =
       x11::ReadProperty(m_pDisplay, m_root, m_atoms.m_netSupportingWmCheck, XA_WINDOW, sizeof(long));
-  if (strCheck.size() < sizeof(long)) return;
+  if (strCheck.size() < sizeof(long)) return false;
   long nWindow = 0;
   std::memcpy(&nWindow, strCheck.data(), sizeof(long));
   // The check window names itself while its window manager runs.
@@ -141,7 +140,23 @@ void X11Driver::DetectWindowManager() {
                                                 m_atoms.m_netSupportingWmCheck, XA_WINDOW, sizeof(long));
   long nSelf = 0;
   if (strSelf.size() >= sizeof(long)) std::memcpy(&nSelf, strSelf.data(), sizeof(long));
-  if (nSelf != nWindow) return;
+  return nWindow != 0 && nSelf == nWindow;
+}
+
+bool X11Driver::WindowManagerRunning() {
+  const std::string strSelection = "WM_S" + std::to_string(m_nScreen);
+  if (XGetSelectionOwner(m_pDisplay, XInternAtom(m_pDisplay, strSelection.c_str(), False)) != None) return true;
+  return SupportingWmCheckHolds();
+}
+
+bool X11Driver::CanMinimize(HWND) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  return WindowManagerRunning();
+}
+
+void X11Driver::DetectWindowManager() {
+  m_bWindowManager = false;
+  if (!SupportingWmCheckHolds()) return;
   const std::string strSupported =
       x11::ReadProperty(m_pDisplay, m_root, m_atoms.m_netSupported, XA_ATOM, 4096 * sizeof(long));
   for (size_t i = 0; i + sizeof(long) <= strSupported.size(); i += sizeof(long)) {

@@ -48,6 +48,8 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   void WindowDestroyed(HWND hWnd, const Surface* pSurface) override;
   void WindowShown(HWND hWnd, bool bVisible) override;
   void WindowMinimized(HWND hWnd, bool bMinimized) override;
+  // Only a running window manager iconifies (asked afresh each time).
+  bool CanMinimize(HWND hWnd) override;
   void WindowMoved(HWND hWnd, const RECT& rcWindow) override;
   void WindowTitleChanged(HWND hWnd, const char* pszTitle) override;
   void WindowIconChanged(HWND hWnd, HICON hIcon) override;
@@ -127,6 +129,11 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   void FinishMoveIfButtonsUp(unsigned nState, POINT pt);
   void UpdateGrab();
   void DetectWindowManager();
+  // The _NET_SUPPORTING_WM_CHECK window of the root names itself.
+  bool SupportingWmCheckHolds();
+  // A window manager runs: it owns the WM_Sn selection of our screen, or
+  // its check window names itself.
+  bool WindowManagerRunning();
   XIC InputContextFor(Win& w);
   // Opens the input method once (after the first paint, or at the first
   // key if that comes sooner) and gives the windows their contexts.

@@ -57,10 +57,11 @@ void X11Driver::DispatchEvent(XEvent& ev) {
       const XCrossingEvent& c = ev.xcrossing;
       const POINT pt = m_scale.ToProgram(POINT{c.x_root, c.y_root});
       FinishMoveIfButtonsUp(c.state, pt);
-      // The pointer left: the platform's idea of it moves along, so that
-      // GetCursorPos polling sees it gone.
-      if (ev.type == LeaveNotify && c.mode == NotifyNormal)
-        core::PostMouseInput(pt, core::MouseButton::kNone, false);
+      // The pointer came or left: the platform's idea of it moves along, so
+      // that the window under it hears of it at once (a pointer that comes
+      // to rest on its first pixel sends no motion) and GetCursorPos polling
+      // sees it gone.
+      if (c.mode == NotifyNormal) core::PostMouseInput(pt, core::MouseButton::kNone, false);
       return;
     }
     case KeyPress:

@@ -38,6 +38,15 @@ class X11DriverTest : public x11test::X11Test {
     return a;
   }
   Atom ObserverAtom(const char* pszName) { return XInternAtom(m_pObserver, pszName, False); }
+  // The observer plays a window manager: it owns WM_S<screen> through the
+  // window returned, until that window is destroyed.
+  Window PlayWindowManager() {
+    const Window wm = XCreateSimpleWindow(m_pObserver, DefaultRootWindow(m_pObserver), 0, 0, 1, 1, 0, 0, 0);
+    const std::string strSelection = "WM_S" + std::to_string(DefaultScreen(m_pObserver));
+    XSetSelectionOwner(m_pObserver, ObserverAtom(strSelection.c_str()), wm, CurrentTime);
+    XSync(m_pObserver, False);
+    return wm;
+  }
   bool HasState(Window w, const char* pszState) {
     for (long n : LongsOf(w, ObserverAtom("_NET_WM_STATE"), XA_ATOM))
       if (static_cast<Atom>(n) == ObserverAtom(pszState)) return true;
@@ -189,24 +198,54 @@ TEST_F(X11DriverTest, ProgramIconBecomesNetWmIcon) {
 
 // Minimizing asks the window manager to iconify (ICCCM WM_CHANGE_STATE to
 // the root, which the test watches as a window manager would).
-TEST_F(X11DriverTest, MinimizeAsksTheWindowManagerToIconify) {
+// A window manager that owns WM_S<screen> is asked to iconify; with none,
+// nothing is asked and the window stays as it is, not minimized.
+TEST_F(X11DriverTest, MinimizeAsksTheWindowManagerToIconifyOnlyWhenOneRuns) {
+  if (m_pDriver->HasWindowManager()) GTEST_SKIP() << "a real window manager runs here";
   XSelectInput(m_pObserver, DefaultRootWindow(m_pObserver), SubstructureNotifyMask);
   XSync(m_pObserver, False);
   HWND h = Create(UniqueTitle("minimize"), WS_POPUP | WS_VISIBLE, WS_EX_APPWINDOW, RECT{10, 10, 90, 70});
   ASSERT_TRUE(WaitViewable(h));
   const Window w = m_pDriver->XWindowOf(h);
-  ShowWindow(h, SW_MINIMIZE);
-  bool bAsked = false;
-  EXPECT_TRUE(RunUntil([&] {
-    while (XPending(m_pObserver) > 0) {
-      XEvent ev;
-      XNextEvent(m_pObserver, &ev);
-      if (ev.type == ClientMessage && ev.xclient.window == w &&
-          ev.xclient.message_type == ObserverAtom("WM_CHANGE_STATE") && ev.xclient.data.l[0] == IconicState)
-        bAsked = true;
-    }
+  XSelectInput(m_pObserver, w, PropertyChangeMask);
+  XSync(m_pObserver, False);
+  // Reads what the observer has seen until pred; true when an iconify
+  // request for w came first.
+  auto askedBefore = [&](auto pred) {
+    bool bAsked = false;
+    bool bDone = false;
+    RunUntil([&] {
+      while (!bDone && XPending(m_pObserver) > 0) {
+        XEvent ev;
+        XNextEvent(m_pObserver, &ev);
+        if (ev.type == ClientMessage && ev.xclient.window == w &&
+            ev.xclient.message_type == ObserverAtom("WM_CHANGE_STATE") && ev.xclient.data.l[0] == IconicState)
+          bAsked = true;
+        bDone = pred(ev);
+      }
+      return bDone;
+    });
     return bAsked;
+  };
+
+  // Without: the title set afterwards marks the end of what was sent.
+  ShowWindow(h, SW_MINIMIZE);
+  EXPECT_FALSE(IsIconic(h));
+  SetWindowTextA(h, "after minimize");
+  EXPECT_FALSE(askedBefore([&](const XEvent& ev) {
+    return ev.type == PropertyNotify && ev.xproperty.window == w && ev.xproperty.atom == ObserverAtom("_NET_WM_NAME");
   }));
+
+  // With: the observer plays the window manager.
+  const Window wm = PlayWindowManager();
+  ShowWindow(h, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(h));
+  EXPECT_TRUE(askedBefore([&](const XEvent& ev) {
+    return ev.type == ClientMessage && ev.xclient.window == w &&
+           ev.xclient.message_type == ObserverAtom("WM_CHANGE_STATE");
+  }));
+  XDestroyWindow(m_pObserver, wm);
+  XSync(m_pObserver, False);
 }
 
 TEST_F(X11DriverTest, ZeroSizedWindowIsOneByOneAndNeverMapped) {
@@ -353,6 +392,8 @@ TEST_F(X11DriverTest, CloseRequestArrivesAsScClose) {
 // A window manager (here: the test, setting WM_STATE as one does) restores
 // a minimized window when its taskbar button is clicked, and minimizes it.
 TEST_F(X11DriverTest, WindowManagerStateMinimizesAndRestores) {
+  // Without a window manager nothing would minimize: the observer plays one.
+  const Window wm = m_pDriver->HasWindowManager() ? None : PlayWindowManager();
   HWND h = Create(UniqueTitle("iconic"), WS_POPUP | WS_VISIBLE, WS_EX_APPWINDOW, RECT{10, 10, 90, 70});
   ASSERT_TRUE(WaitViewable(h));
   const Window w = m_pDriver->XWindowOf(h);
@@ -370,6 +411,8 @@ TEST_F(X11DriverTest, WindowManagerStateMinimizesAndRestores) {
   EXPECT_EQ(Last(h, WM_SIZE)->m_wParam, static_cast<WPARAM>(SIZE_RESTORED));
   SetWmState(IconicState);
   EXPECT_TRUE(RunUntil([&] { return IsIconic(h) != FALSE; }));
+  if (wm != None) XDestroyWindow(m_pObserver, wm);
+  XSync(m_pObserver, False);
 }
 
 TEST_F(X11DriverTest, PopupGrabsThePointerAndAClickOutsideCancelsIt) {
