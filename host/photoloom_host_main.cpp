@@ -28,6 +28,7 @@
 #include "host/export_session.h"
 #include "host/job_folder.h"
 #include "host/manifest.h"
+#include "host/output_check.h"
 #include "host/private_display.h"
 #include "host/text_encoding.h"
 #include "platform/system/paths.h"
@@ -254,6 +255,10 @@ int RunExport(const Options& o, SessionSpec& setup) {
       return kUsageError;
     }
     manifest.strOutput = strAbs;
+  }
+  if (std::string strWhy; !CheckOutputFile(manifest.strOutput, ProjectInputs(manifest, o.positional[0]), &strWhy)) {
+    std::fprintf(stderr, "photoloom-host: output: %s\n", strWhy.c_str());
+    return kUsageError;
   }
   if (!setup.strReelwright.empty() && !LaunchDisplay()) return 1;
   bool bTemporary = false;

@@ -425,8 +425,11 @@ bool CVideoEditComponent::ExportVideo(const std::string& path) {
   }
   if (OverwritesInput(m_project, file))
     return FailExport("the output would overwrite an input: " + file, std::string());
+  // The finished file replaces the output by a rename: whatever is there
+  // must be a file, never a device, a pipe, a socket or a folder.
   struct stat outStat {};
-  if (stat(file.c_str(), &outStat) == 0 && S_ISDIR(outStat.st_mode)) return FailExport("cannot write " + file, "");
+  if (stat(file.c_str(), &outStat) == 0 && !S_ISREG(outStat.st_mode))
+    return FailExport("not a regular file: " + file, std::string());
   const std::string partial = MakePartialFile(file);
   if (partial.empty()) return FailExport("cannot write " + file, std::string());
 

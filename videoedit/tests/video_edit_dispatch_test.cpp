@@ -225,6 +225,29 @@ TEST_F(DispatchTest, UnwritableOutputAndEmptyProjectFailWithOneFinish) {
   EXPECT_EQ(m_nFinished, 4);
 }
 
+// The finished file replaces the output by a rename, so an output that is
+// a pipe (or a device, or a link to one) would be replaced by a video file:
+// it is refused before anything is written, and left as it was.
+TEST_F(DispatchTest, AnOutputThatIsNoRegularFileIsRefusedAndLeftAlone) {
+  TempDir dir;
+  const std::string fifo = dir.File("pipe.mpg");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(symlink(fifo.c_str(), dir.File("link.mpg").c_str()), 0);
+  ASSERT_TRUE(AddVideo(Fixture("green.bmp"), 0.0, 0.4));
+  for (const std::string& out : {fifo, dir.File("link.mpg")}) {
+    EXPECT_FALSE(Export(out)) << out;
+    EXPECT_NE(Editor().LastExportError().find("not a regular file"), std::string::npos) << Editor().LastExportError();
+  }
+  DrainQueue();
+  EXPECT_EQ(m_nFinished, 2);
+  struct stat st {};
+  ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  int nFiles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) nFiles += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(nFiles, 0);  // no partial file either
+}
+
 TEST_F(DispatchTest, AnOutputThatIsAnInputIsRefusedAndLeftAlone) {
   TempDir dir;
   const std::string copy = dir.File("green.bmp");

@@ -272,6 +272,16 @@ manifest-errors)
     "clips[0].start: must be a number"
   expect_error '{"output": "out.mpg", "format": "vcd", "clips": [{"path": "gone.png", "start": 0, "end": 2}]}' \
     "clips[0].path: no such file"
+  # An output that is the project's own lyric file, or a pipe: refused
+  # before anything starts, and left as it was.
+  cp "$work/song.lrc" "$work/song.before"
+  expect_error '{"output": "./song.lrc", "format": "vcd", "clips": [{"path": "blue.png", "start": 0, "end": 2}], "lyrics": {"file": "song.lrc"}}' \
+    "output: \"$work/song.lrc\" is the project's own"
+  cmp -s "$work/song.lrc" "$work/song.before" || fail "the lyric file was changed"
+  mkfifo "$work/pipe.mpg"
+  expect_error '{"output": "pipe.mpg", "format": "vcd", "clips": [{"path": "blue.png", "start": 0, "end": 2}]}' \
+    "output: \"$work/pipe.mpg\" is a pipe, not a file"
+  [ -p "$work/pipe.mpg" ] || fail "the pipe was replaced"
   printf '\xff\xfe[00:01.00]\n' >"$work/bad.lrc"
   expect_error '{"output": "out.mpg", "format": "vcd", "clips": [{"path": "blue.png", "start": 0, "end": 2}], "lyrics": {"file": "bad.lrc"}}' \
     "lyrics.file:"
