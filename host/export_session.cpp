@@ -24,8 +24,12 @@ namespace host {
 namespace {
 
 volatile sig_atomic_t g_nInterrupts = 0;
+volatile sig_atomic_t g_nFirstSignal = 0;
 
-void OnInterrupt(int) { g_nInterrupts = g_nInterrupts + 1; }
+void OnInterrupt(int nSignal) {
+  if (g_nFirstSignal == 0) g_nFirstSignal = nSignal;
+  g_nInterrupts = g_nInterrupts + 1;
+}
 
 // Time Reelwright gets to stop after the request before it is ended.
 constexpr long long kStopGraceMs = 30000;
@@ -221,6 +225,7 @@ int Session::Run() {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 
   facts.bInterrupted = m_bUserStop;
+  facts.nInterruptSignal = InterruptSignal();
   facts.bRefused = m_bRefused;
   facts.bStopNote = m_windows.Stopped() && m_spec.finish == FinishNote::kAllMode;
   switch (m_spec.finish) {
@@ -270,9 +275,9 @@ int JudgeSession(const SessionFacts& f, const std::string& strOutput, std::strin
     return 1;
   }
   if (f.bInterrupted) {
-    strLine = std::string("export interrupted: Reelwright stopped") +
+    strLine = InterruptWords(f.nInterruptSignal) + ": Reelwright stopped" +
               (bWritten ? "; " + strOutput + " is not from this export" : " and no video was written");
-    return 130;
+    return InterruptStatus(f.nInterruptSignal);
   }
   if (f.nExitCode < 0) {
     strLine = "export failed: Reelwright was ended by signal " + std::to_string(f.nSignal);
@@ -307,6 +312,15 @@ void InstallInterruptHandlers() {
 }
 
 bool InterruptRequested() { return g_nInterrupts != 0; }
+int InterruptSignal() { return static_cast<int>(g_nFirstSignal); }
+
+int InterruptStatus(int nSignal) { return 128 + (nSignal > 0 ? nSignal : SIGINT); }
+
+std::string InterruptWords(int nSignal) {
+  if (nSignal == SIGTERM) return "export ended by SIGTERM";
+  if (nSignal == SIGHUP) return "export ended by SIGHUP";
+  return "export interrupted";
+}
 int InterruptCount() { return static_cast<int>(g_nInterrupts); }
 
 }  // namespace host

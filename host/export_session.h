@@ -43,10 +43,12 @@ struct SessionFacts {
   int nExitCode = -1;          // Reelwright's exit code, -1 when a signal ended it
   int nSignal = 0;
   long long nOutputSize = -1;  // -1 when the output file is missing
+  int nInterruptSignal = 0;    // what asked the host to stop (SIGINT if 0)
 };
 
-// The verdict: the process's exit code (0 done, 1 failed, 130 interrupted)
-// and one line saying so.
+// The verdict: the process's exit code (0 done, 1 failed, 128 + the signal
+// when stopped by one: 130 for Ctrl-C, 143 for SIGTERM) and one line saying
+// so.
 int JudgeSession(const SessionFacts& facts, const std::string& strOutput, std::string& strLine);
 
 // Runs the session; writes the progress and the verdict to pOut (errors to
@@ -58,5 +60,12 @@ int RunSession(const SessionSpec& setup, std::FILE* pOut, std::FILE* pErr);
 void InstallInterruptHandlers();
 bool InterruptRequested();
 int InterruptCount();
+// The first of those signals that came (0 before any).
+int InterruptSignal();
+// The exit status and the words for a stop by a signal, as shells report
+// one: 128 + its number; "export interrupted" for Ctrl-C, "export ended by
+// SIGTERM" otherwise.
+int InterruptStatus(int nSignal);
+std::string InterruptWords(int nSignal);
 
 }  // namespace host

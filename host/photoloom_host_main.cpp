@@ -294,10 +294,10 @@ int RunExport(const Options& o, SessionSpec& setup) {
   const JobFolderReport& report = job.Report();
   for (const std::string& w : report.warnings) std::fprintf(stderr, "photoloom-host: %s\n", w.c_str());
   if (InterruptRequested()) {
-    std::fprintf(stderr, "export interrupted before it started\n");
+    std::fprintf(stderr, "%s before it started\n", InterruptWords(InterruptSignal()).c_str());
     job.Stop();
     if (bTemporary) RemoveTree(strDrive);
-    return 130;
+    return InterruptStatus(InterruptSignal());
   }
   std::string strLyrics;
   if (manifest.lyrics)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "host/export_session.h"
 #include "platform/core/user.h"
 #include "platform/testing/headless_test_api.h"
@@ -125,6 +127,13 @@ TEST(JudgeSession, ExitsZeroOnlyWhenEverythingSaysDone) {
          f.nExitCode = 1;
        }),
        1, "export failed: Reelwright refused the job"},
+      {with([](SessionFacts& f) {
+         f.bInterrupted = true;
+         f.nInterruptSignal = SIGTERM;
+         f.bFinishNote = false;
+         f.nOutputSize = -1;
+       }),
+       143, "export ended by SIGTERM: Reelwright stopped and no video was written"},
       // Finished just before the request came: the file is good.
       {with([](SessionFacts& f) { f.bInterrupted = true; }), 0, "exported"},
   };

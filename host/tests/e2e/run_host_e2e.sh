@@ -2,7 +2,7 @@
 # End-to-end tests of photoloom-host with the real Reelwright:
 #   run_host_e2e.sh HOST REELWRIGHT CASE
 # CASE: all-vcd (also without a display: the host brings its own Xvfb),
-# all-svcd, karaoke-dvd, karaoke-vcd, newone, plain, interrupt,
+# all-svcd, karaoke-dvd, karaoke-vcd, newone, plain, interrupt, terminate,
 # manifest-errors.
 # The videos are a few seconds long and plain-coloured, so that the lyric
 # pixels are told apart from the picture.
@@ -168,7 +168,10 @@ plain)
   [ ! -e "$work/base/buffer/3.bmp" ] && [ ! -e "$work/base/buffer/DirectPic.bmp" ] ||
     fail "the pictures were not cleaned up"
   ;;
-interrupt)
+interrupt | terminate)
+  # Ctrl-C, or SIGTERM as a service manager sends it: status 128 + the signal.
+  if [ "$case_name" = interrupt ]; then sig=INT want=130 words="export interrupted"; else
+    sig=TERM want=143 words="export ended by SIGTERM"; fi
   make_project dvd 40
   mkdir "$work/tmp"
   (cd "$work" && TMPDIR=$work/tmp exec "$host" export project.json --reelwright "$reel" --note-log notes.txt \
@@ -181,12 +184,12 @@ interrupt)
   done
   grep -q '^export' "$work/notes.txt" || fail "no progress before the interrupt"
   children=$(pgrep -P "$host_pid" | tr '\n' ' ' || true)
-  kill -INT "$host_pid"
+  kill -"$sig" "$host_pid"
   status=0
   wait "$host_pid" || status=$?
   host_pid=""
-  [ "$status" -eq 130 ] || fail "the host exited with $status, not 130"
-  grep -q "^export interrupted" "$work/host.log" || fail "the host did not say it was interrupted"
+  [ "$status" -eq "$want" ] || fail "the host exited with $status, not $want"
+  grep -q "^$words" "$work/host.log" || fail "the host did not say \"$words\""
   grep -q '^main 100 0$' "$work/notes.txt" || fail "Reelwright did not answer the exit request with (100, 0)"
   if grep -q '^main 838' "$work/notes.txt"; then fail "a finish note after the interrupt"; fi
   [ ! -e "$work/out.mpg" ] || fail "the partial file is still there"
