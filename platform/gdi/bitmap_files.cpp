@@ -1,4 +1,9 @@
 // Bitmaps from BMP files and from BMP bytes embedded in a program.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -15,16 +20,24 @@ namespace {
 constexpr long kMaxBmpFileSize = 512L * 1024 * 1024;
 
 bool ReadWholeFile(const std::string& strPath, std::vector<std::uint8_t>& data) {
-  FILE* pFile = std::fopen(strPath.c_str(), "rb");
-  if (pFile == nullptr) return false;
-  bool bOk = std::fseek(pFile, 0, SEEK_END) == 0;
-  const long nSize = bOk ? std::ftell(pFile) : -1;
-  bOk = bOk && nSize >= 0 && nSize <= kMaxBmpFileSize && std::fseek(pFile, 0, SEEK_SET) == 0;
+  // Only a regular file is read, and opening never waits: a pipe or a
+  // device named like a picture would otherwise hang the program.
+  const int fd = open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool bOk = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size <= kMaxBmpFileSize;
   if (bOk) {
-    data.resize(static_cast<size_t>(nSize));
-    bOk = std::fread(data.data(), 1, data.size(), pFile) == data.size();
+    data.resize(static_cast<size_t>(st.st_size));
+    size_t nDone = 0;
+    while (nDone < data.size()) {
+      const ssize_t n = read(fd, data.data() + nDone, data.size() - nDone);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      nDone += static_cast<size_t>(n);
+    }
+    bOk = nDone == data.size();
   }
-  std::fclose(pFile);
+  close(fd);
   return bOk;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/gdi/bmp_codec.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -200,6 +201,13 @@ TEST(LoadImage, MissingOrBadFilesAndOtherKindsGiveNull) {
   EXPECT_EQ(LoadImageA(nullptr, good.path(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
   EXPECT_EQ(LoadImageA(nullptr, good.path(), IMAGE_BITMAP, 0, 0, 0), nullptr);
   EXPECT_EQ(LoadImageA(nullptr, nullptr, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+  // A pipe named like a picture gives null at once, without waiting for a
+  // writer.
+  const std::string strFifo = ::testing::TempDir() + "gdi_load_image_fifo.bmp";
+  std::remove(strFifo.c_str());
+  ASSERT_EQ(mkfifo(strFifo.c_str(), 0644), 0);
+  EXPECT_EQ(LoadImageA(nullptr, strFifo.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+  std::remove(strFifo.c_str());
 }
 
 }  // namespace
