@@ -106,7 +106,11 @@ std::vector<LyricCue> BuildLyricCues(const LyricSong& song) {
 
 PicturePlan PlanCuePictures(float fStart, float fEnd, double dWipeEnd, int nMinPictures, double dFrameSeconds) {
   const auto IsFullStep = [&](int n) { return ReelwrightPictureStep(fStart, fEnd, n) == static_cast<float>(kPictureStep); };
-  const int nMin = std::clamp(nMinPictures, 1, kMaxPicturesPerCue);
+  // Reelwright shows at most 60 pictures a second of a line (and one more):
+  // a short line of many characters gets no more than that.
+  const double dSpan = std::max(0.0, static_cast<double>(fEnd) - fStart);
+  const int nShowable = static_cast<int>(std::min<double>(std::ceil(std::min(dSpan, 86400.0) * 60) + 1, kMaxPicturesPerCue));
+  const int nMin = std::clamp(nMinPictures, 1, nShowable);
   PicturePlan plan;
   plan.nCount = nMin;
   if (fEnd > fStart && IsFullStep(1)) {

@@ -1,6 +1,7 @@
 #include "reelwright/lyric_pictures.h"
 
 #include <algorithm>
+#include <cmath>
 
 long LyricPictureRow(int nFormat) {
   if (nFormat == 0) return 258;
@@ -41,13 +42,20 @@ void ForEachLyricPicture(const ExportJob& job, const CLyricFile& lyrics, double 
     // by black, silent frames.
     if (fStart >= job.m_fLength) continue;
     const float fEnd = pNext != nullptr ? static_cast<float>(mapped(pNext->dTime)) : job.m_fLength;
-    const int nCount = job.GetPictureCount(entry.nLine);
-    if (nCount <= 0) continue;
+    const int nPictures = job.GetPictureCount(entry.nLine);
+    if (nPictures <= 0) continue;
+    // More pictures than the line's frames can show are never seen: every
+    // so many is shown (always the last), which bounds the work whatever the
+    // list says.
+    const double dSpan = std::max(0.0, static_cast<double>(fEnd) - fStart);
+    const long long nShowable = static_cast<long long>(std::ceil(std::min(dSpan, 86400.0) * kMaxPicturesPerSecond)) + 1;
+    const int nCount = static_cast<int>(std::min<long long>(nPictures, nShowable));
     const float fStep = CapPictureStep((fEnd - fStart) / static_cast<float>(nCount));
     const int nLast = job.GetPictureEnd(entry.nLine);
     for (int j = 0; j < nCount; ++j) {
       LyricPicture picture;
-      picture.nPicture = static_cast<int>(static_cast<long long>(nLast) - nCount + j + 1);
+      const long long nIndex = j == nCount - 1 ? nPictures - 1 : static_cast<long long>(j) * nPictures / nCount;
+      picture.nPicture = static_cast<int>(static_cast<long long>(nLast) - nPictures + nIndex + 1);
       CString strNumber;
       strNumber.Format("%d", picture.nPicture);
       picture.strPath = strFolder + strNumber + "LRC.png";

@@ -5,7 +5,9 @@
 // Each lyric line is shown picture by picture, one capped step apart, and
 // its last picture stays until the next entry begins or the job ends.
 // Nothing is shown from the job's length on: an entry stamped at or after it
-// gives no pictures, and no picture ends after it.
+// gives no pictures, and no picture ends after it. A line shows at most
+// kMaxPicturesPerSecond pictures a second of its span (and one more): of a
+// list asking for more, every so many, always its last.
 #pragma once
 
 #include <functional>
@@ -23,6 +25,9 @@ struct LyricPicture {
   double dStart = 0.0;  // seconds on the timeline
   double dEnd = 0.0;
 };
+
+// The most frames a second any output has.
+constexpr int kMaxPicturesPerSecond = 60;
 
 // The row the pictures stand on: 258 for format code 0, 538 for 2, 526
 // for any other code.

@@ -129,8 +129,10 @@ TEST(PicturePlan, OnePictureAPieceOfWipeAndOneAtLeastPerCharacter) {
   // A 5 s wipe before a long pause: the last picture comes once it is sung.
   plan = PlanCuePictures(0.0f, 30.0f, 5.0, 5, 0.04);
   EXPECT_EQ(plan.nCount, 64);
-  // A short line of many characters: one picture each.
+  // A short line of many characters: one picture each, but no more than
+  // Reelwright shows in its time (60 a second, and one).
   EXPECT_EQ(PlanCuePictures(0.0f, 0.5f, 0.5, 20, 0.04).nCount, 20);
+  EXPECT_EQ(PlanCuePictures(0.0f, 0.2f, 0.2, 20, 0.04).nCount, 13);
   // Nothing to wipe: one picture.
   EXPECT_EQ(PlanCuePictures(0.0f, 2.0f, 0.0, 0, 0.04).nCount, 1);
 }

@@ -131,6 +131,23 @@ TEST_F(LyricPicturesTest, NothingIsShownFromTheJobLengthOn) {
   for (const LyricPicture& picture : q) EXPECT_LE(picture.dEnd, 3.0);
 }
 
+// A list asking for more pictures than a line's frames can show (2^31 - 1
+// of them) is planned in bounded time: at most 60 a second, the last always
+// shown last.
+TEST_F(LyricPicturesTest, MorePicturesThanTheLineCanShowAreThinnedOut) {
+  m_pJob->m_nPictureEnd[0] = 2147483646;
+  m_pJob->m_fLength = 100.0f;
+  const std::vector<LyricPicture> p = Plan("[00:10]a\n[00:12]b\n");
+  ASSERT_EQ(p.size(), 121u);  // 2 s at 60 a second, and one
+  EXPECT_EQ(p.front().nPicture, 0);
+  EXPECT_EQ(p.back().nPicture, 2147483646);
+  for (size_t i = 1; i < p.size(); ++i) EXPECT_GT(p[i].nPicture, p[i - 1].nPicture);
+  EXPECT_NEAR(p.back().dEnd, 12.0, 1e-5);
+  // Counts a line can show are untouched.
+  m_pJob->m_nPictureEnd[0] = 119;
+  EXPECT_EQ(Plan("[00:10]a\n[00:12]b\n").size(), 120u);
+}
+
 TEST_F(LyricPicturesTest, LinesOutsideThePictureTableGiveNoPictures) {
   std::string lrc;
   for (int i = 0; i < ExportJob::kPictureEndCount; ++i) lrc += "\n";
