@@ -132,7 +132,7 @@ TEST(PicturePlan, OnePictureAPieceOfWipeAndOneAtLeastPerCharacter) {
   // A short line of many characters: one picture each, but no more than
   // Reelwright shows in its time (60 a second, and one).
   EXPECT_EQ(PlanCuePictures(0.0f, 0.5f, 0.5, 20, 0.04).nCount, 20);
-  EXPECT_EQ(PlanCuePictures(0.0f, 0.2f, 0.2, 20, 0.04).nCount, 13);
+  EXPECT_EQ(PlanCuePictures(0.0f, 0.25f, 0.25, 20, 0.04).nCount, 16);
   // Nothing to wipe: one picture.
   EXPECT_EQ(PlanCuePictures(0.0f, 2.0f, 0.0, 0, 0.04).nCount, 1);
 }
