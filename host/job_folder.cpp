@@ -1,6 +1,7 @@
 #include "host/job_folder.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -221,7 +222,7 @@ bool ReadUserLyricFile(const std::string& strPath, LyricSong& song, std::string*
 JobFolderWriter::~JobFolderWriter() { Stop(); }
 
 void JobFolderWriter::Stop() {
-  if (m_pWriter != nullptr) m_pWriter->Finish();
+  if (m_pWriter != nullptr) m_pWriter->Cancel();
   m_pWriter.reset();
 }
 
@@ -240,6 +241,19 @@ bool JobFolderWriter::Begin(const Manifest& m, const std::string& strDriveC, std
   m_report.nPictures = m_plan.nPictures;
   if (!MakeFolder(strDriveC + "/pictures", pError) || !MakeFolder(m_strPictureDir, pError)) return false;
   m_layout = LyricLayoutForFormat(FormatCode(m.format));
+  // A picture takes well under half a byte a pixel of its row: refused at
+  // once rather than when the disk is full.
+  const unsigned long long nNeeded =
+      static_cast<unsigned long long>(m_plan.nPictures) * static_cast<unsigned long long>(m_layout.nWidth) *
+      static_cast<unsigned long long>(m_layout.nHeight) / 2;
+  struct statvfs fs {};
+  if (statvfs(m_strPictureDir.c_str(), &fs) == 0 &&
+      static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < nNeeded) {
+    if (pError != nullptr)
+      *pError = "the " + std::to_string(m_plan.nPictures) + " lyric pictures need about " +
+                std::to_string(nNeeded / 1000000 + 1) + " MB, more than is free in \"" + strDriveC + "\"";
+    return false;
+  }
   const int nThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   m_pWriter = std::make_unique<PictureWriter>(m_strPictureDir, nThreads, kLyricPictureLevel);
   return true;

@@ -597,6 +597,16 @@ void PictureWriter::Add(std::shared_ptr<const LyricCueArt> pArt, const std::vect
   m_wake.notify_all();
 }
 
+void PictureWriter::Cancel() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_jobs.clear();
+    m_bOk = false;
+  }
+  m_room.notify_all();
+  Finish();
+}
+
 bool PictureWriter::Finish() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);

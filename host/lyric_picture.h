@@ -150,6 +150,8 @@ class PictureWriter {
   void Add(std::shared_ptr<const LyricCueArt> pArt, const std::vector<RowBoundaries>& pictures);
   // Waits for every picture; false when one could not be written.
   bool Finish();
+  // Drops the pictures not written yet and waits for those being written.
+  void Cancel();
 
  private:
   // Pictures waiting before Add waits in turn.

@@ -3,7 +3,7 @@
 #   run_host_e2e.sh HOST REELWRIGHT CASE
 # CASE: all-vcd (also without a display: the host brings its own Xvfb),
 # all-svcd, karaoke-dvd, karaoke-vcd, newone, plain, interrupt, terminate,
-# manifest-errors.
+# no-room, manifest-errors.
 # The videos are a few seconds long and plain-coloured, so that the lyric
 # pixels are told apart from the picture.
 set -euo pipefail
@@ -257,6 +257,20 @@ karaoke-vcd)
   read -r _ s _ t _ left _ right _ _ < <(stats "$work/out.mpg" 60 0 258 352 30)
   echo "cut line: ink $left..$right"
   [ "$left" -ge 4 ] && [ "$right" -le 347 ] && [ $((s + t)) -gt 200 ] || fail "the cut line reaches the edge ($left..$right)"
+  ;;
+no-room)
+  # The lyric pictures would not fit the job folder's file system (a small
+  # one of its own, in a private mount namespace): refused before anything
+  # starts, with one line.
+  make_project dvd 30
+  mkdir "$work/small"
+  unshare -m true 2>/dev/null || { echo "host e2e (no-room): skipped, no mount namespaces here"; exit 77; }
+  status=0
+  (cd "$work" && unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs small && exec "$0" "$@"' \
+    "$host" export project.json --reelwright "$reel" --keep-job small >"$work/host.log" 2>&1) || status=$?
+  [ "$status" -eq 2 ] || fail "the host exited with $status, not 2"
+  grep -q "lyric pictures need about .* MB, more than is free" "$work/host.log" || fail "no line about the room"
+  [ ! -e "$work/out.mpg" ] || fail "an export started"
   ;;
 manifest-errors)
   make_project vcd 2
