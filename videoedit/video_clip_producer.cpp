@@ -80,6 +80,70 @@ void ImagePlanes(mlt_image_format format, int width, int height, uint8_t* image,
   planes[2] = planes[1] + static_cast<size_t>(cw) * ch;
 }
 
+// The blurred copy behind a contained picture is drawn at 1/kBlurScale of
+// the frame's size, blurred there and scaled up smoothly.
+constexpr int kBlurScale = 16;
+// How dark it is: luma kept above black, colour kept.
+constexpr int kBlurLumaPercent = 45;
+constexpr int kBlurChromaPercent = 70;
+
+// Black in MLT's 4:2:0 layout.
+void FillBlack(uint8_t* planes[4], int width, int height) {
+  const int cw = (width + 1) / 2;
+  const int ch = (height + 1) / 2;
+  std::memset(planes[0], 16, static_cast<size_t>(width) * height);
+  std::memset(planes[1], 128, static_cast<size_t>(cw) * ch);
+  std::memset(planes[2], 128, static_cast<size_t>(cw) * ch);
+}
+
+// A box blur of radius 1 over one plane, in place.
+void BoxBlur(uint8_t* plane, int width, int height, std::vector<uint8_t>* scratch) {
+  scratch->assign(plane, plane + static_cast<size_t>(width) * height);
+  const uint8_t* in = scratch->data();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      int sum = 0;
+      int n = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        const int yy = y + dy;
+        if (yy < 0 || yy >= height) continue;
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int xx = x + dx;
+          if (xx < 0 || xx >= width) continue;
+          sum += in[static_cast<size_t>(yy) * width + xx];
+          ++n;
+        }
+      }
+      plane[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>((sum + n / 2) / n);
+    }
+  }
+}
+
+// Where a picture of display shape `source` lies, contained, in a frame of
+// width x height shown at display shape `frame`: even offsets and sizes,
+// so that 4:2:0 chroma lines up.
+struct Placement {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+Placement Contain(double source, double frame, int width, int height) {
+  Placement p;
+  p.width = width;
+  p.height = height;
+  if (source > frame) {
+    p.height = std::max(2, static_cast<int>(std::lround(height * frame / source / 2.0)) * 2);
+  } else {
+    p.width = std::max(2, static_cast<int>(std::lround(width * source / frame / 2.0)) * 2);
+  }
+  p.width = std::min(p.width, width);
+  p.height = std::min(p.height, height);
+  p.x = (width - p.width) / 4 * 2;
+  p.y = (height - p.height) / 4 * 2;
+  return p;
+}
+
 class ClipDecoder;
 
 // Decoders hold frames and threads: only the few used last stay open, the
@@ -94,10 +158,15 @@ class ClipDecoder {
  public:
   friend class OpenDecoderList<ClipDecoder>;
 
+  explicit ClipDecoder(ClipFit fit) : m_eFit(fit) {}
+
   ~ClipDecoder() {
     g_open.Remove(this);
     CloseFile();
     sws_freeContext(m_sws);
+    sws_freeContext(m_swsSmall);
+    sws_freeContext(m_swsLarge);
+    sws_freeContext(m_swsOut);
   }
 
   // Reads what the clip is and checks that its pictures decode (a file
@@ -107,6 +176,10 @@ class ClipDecoder {
     m_dFps = mlt_profile_fps(profile);
     m_nProfileWidth = profile->width;
     m_nProfileHeight = profile->height;
+    const double sar = profile->sample_aspect_num > 0 && profile->sample_aspect_den > 0
+                           ? static_cast<double>(profile->sample_aspect_num) / profile->sample_aspect_den
+                           : 1.0;
+    m_dFrameAspect = profile->width * sar / std::max(1, profile->height);
     m_strPath = path;
     const bool ok = OpenFile(error) && (DecodeNext() || Fail("cannot decode " + path, error));
     if (ok) {
@@ -152,14 +225,18 @@ class ClipDecoder {
       std::memcpy(image, m_shownImage.data(), size);
       return true;
     }
-    const AVPixelFormat target = PixelFormatOf(format);
-    m_sws = sws_getCachedContext(m_sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
-                                 height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (m_sws == nullptr) return false;
-    uint8_t* planes[4] = {};
-    int strides[4] = {};
-    ImagePlanes(format, width, height, image, planes, strides);
-    if (sws_scale(m_sws, frame->data, frame->linesize, 0, frame->height, planes, strides) != height) return false;
+    if (m_eFit == ClipFit::kStretch) {
+      const AVPixelFormat target = PixelFormatOf(format);
+      m_sws = sws_getCachedContext(m_sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                   width, height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
+      if (m_sws == nullptr) return false;
+      uint8_t* planes[4] = {};
+      int strides[4] = {};
+      ImagePlanes(format, width, height, image, planes, strides);
+      if (sws_scale(m_sws, frame->data, frame->linesize, 0, frame->height, planes, strides) != height) return false;
+    } else if (!Compose(frame, image, format, width, height)) {
+      return false;
+    }
     // Kept once a frame comes a second time: a clip at the timeline's rate
     // pays no copy.
     if (serial == m_nLastSerial) {
@@ -174,6 +251,111 @@ class ClipDecoder {
   }
 
  private:
+  // The display shape of a decoded picture: its size and pixel shape.
+  static double AspectOf(const AVFrame* frame) {
+    const AVRational sar = frame->sample_aspect_ratio;
+    const double pixel = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0;
+    return frame->width * pixel / std::max(1, frame->height);
+  }
+
+  // A reference to the middle part of `frame` that has the display shape
+  // `aspect`; null when out of memory.
+  static AVFrame* CropTo(const AVFrame* frame, double aspect) {
+    AVFrame* cropped = av_frame_clone(frame);
+    if (cropped == nullptr) return nullptr;
+    const double source = AspectOf(frame);
+    if (source > aspect) {
+      const int keep = std::max(1, static_cast<int>(std::lround(frame->width * aspect / source)));
+      cropped->crop_left = static_cast<size_t>((frame->width - keep) / 2);
+      cropped->crop_right = static_cast<size_t>(frame->width - keep) - cropped->crop_left;
+    } else {
+      const int keep = std::max(1, static_cast<int>(std::lround(frame->height * source / aspect)));
+      cropped->crop_top = static_cast<size_t>((frame->height - keep) / 2);
+      cropped->crop_bottom = static_cast<size_t>(frame->height - keep) - cropped->crop_top;
+    }
+    if (av_frame_apply_cropping(cropped, AV_FRAME_CROP_UNALIGNED) < 0) av_frame_free(&cropped);
+    return cropped;
+  }
+
+  // Scales `frame` whole into the 4:2:0 `planes` at x, y (even), w x h.
+  static bool ScaleInto(SwsContext** sws, const AVFrame* frame, uint8_t* const planes[4], const int strides[4], int x,
+                        int y, int w, int h) {
+    *sws = sws_getCachedContext(*sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), w, h,
+                                AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (*sws == nullptr) return false;
+    uint8_t* at[4] = {planes[0] + static_cast<size_t>(y) * strides[0] + x,
+                      planes[1] + static_cast<size_t>(y / 2) * strides[1] + x / 2,
+                      planes[2] + static_cast<size_t>(y / 2) * strides[2] + x / 2, nullptr};
+    return sws_scale(*sws, frame->data, frame->linesize, 0, frame->height, at, strides) == h;
+  }
+
+  // The blurred, darkened copy of `frame` covering the whole canvas.
+  bool DrawBlurredCopy(const AVFrame* frame, uint8_t* const planes[4], const int strides[4], int width, int height) {
+    AVFrame* cropped = CropTo(frame, m_dFrameAspect);
+    if (cropped == nullptr) return false;
+    const int sw = std::max(4, width / kBlurScale / 2 * 2);
+    const int sh = std::max(4, height / kBlurScale / 2 * 2);
+    m_small.resize(static_cast<size_t>(ImageSize(mlt_image_yuv420p, sw, sh)));
+    uint8_t* small[4] = {};
+    int smallStrides[4] = {};
+    ImagePlanes(mlt_image_yuv420p, sw, sh, m_small.data(), small, smallStrides);
+    const bool scaled = ScaleInto(&m_swsSmall, cropped, small, smallStrides, 0, 0, sw, sh);
+    av_frame_free(&cropped);
+    if (!scaled) return false;
+    std::vector<uint8_t> scratch;
+    for (int pass = 0; pass < 2; ++pass) {
+      BoxBlur(small[0], sw, sh, &scratch);
+      BoxBlur(small[1], sw / 2, sh / 2, &scratch);
+      BoxBlur(small[2], sw / 2, sh / 2, &scratch);
+    }
+    for (size_t i = 0; i < static_cast<size_t>(sw) * sh; ++i)
+      small[0][i] = static_cast<uint8_t>(16 + (small[0][i] - 16) * kBlurLumaPercent / 100);
+    for (int p = 1; p <= 2; ++p) {
+      for (size_t i = 0; i < static_cast<size_t>(sw / 2) * (sh / 2); ++i)
+        small[p][i] = static_cast<uint8_t>(128 + (small[p][i] - 128) * kBlurChromaPercent / 100);
+    }
+    m_swsLarge = sws_getCachedContext(m_swsLarge, sw, sh, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_YUV420P,
+                                      SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (m_swsLarge == nullptr) return false;
+    return sws_scale(m_swsLarge, small, smallStrides, 0, sh, planes, strides) == height;
+  }
+
+  // The picture laid on the frame by its fit (contain or cover), drawn in
+  // 4:2:0 and converted when another format is asked for.
+  bool Compose(const AVFrame* frame, uint8_t* image, mlt_image_format format, int width, int height) {
+    uint8_t* planes[4] = {};
+    int strides[4] = {};
+    uint8_t* canvas = image;
+    if (format != mlt_image_yuv420p) {
+      m_canvas.resize(static_cast<size_t>(ImageSize(mlt_image_yuv420p, width, height)));
+      canvas = m_canvas.data();
+    }
+    ImagePlanes(mlt_image_yuv420p, width, height, canvas, planes, strides);
+    bool ok = false;
+    if (m_eFit == ClipFit::kCover) {
+      AVFrame* cropped = CropTo(frame, m_dFrameAspect);
+      ok = cropped != nullptr && ScaleInto(&m_sws, cropped, planes, strides, 0, 0, width, height);
+      av_frame_free(&cropped);
+    } else {
+      const Placement at = Contain(AspectOf(frame), m_dFrameAspect, width, height);
+      if (m_eFit == ClipFit::kContainBlur && (at.width < width || at.height < height)) {
+        ok = DrawBlurredCopy(frame, planes, strides, width, height);
+      } else {
+        FillBlack(planes, width, height);
+        ok = true;
+      }
+      ok = ok && ScaleInto(&m_sws, frame, planes, strides, at.x, at.y, at.width, at.height);
+    }
+    if (!ok || canvas == image) return ok;
+    m_swsOut = sws_getCachedContext(m_swsOut, width, height, AV_PIX_FMT_YUV420P, width, height, PixelFormatOf(format),
+                                    SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (m_swsOut == nullptr) return false;
+    uint8_t* out[4] = {};
+    int outStrides[4] = {};
+    ImagePlanes(format, width, height, image, out, outStrides);
+    return sws_scale(m_swsOut, planes, strides, 0, height, out, outStrides) == height;
+  }
+
   static bool Fail(const std::string& why, std::string* error) {
     if (error != nullptr) *error = why;
     return false;
@@ -284,6 +466,13 @@ class ClipDecoder {
   AVFrame* m_current = nullptr;  // the frame shown last
   AVFrame* m_pending = nullptr;  // decoded ahead: the frame after it
   SwsContext* m_sws = nullptr;
+  SwsContext* m_swsSmall = nullptr;  // the blurred copy: down ...
+  SwsContext* m_swsLarge = nullptr;  // ... and up again
+  SwsContext* m_swsOut = nullptr;    // a composed picture into another format
+  ClipFit m_eFit = ClipFit::kStretch;
+  double m_dFrameAspect = 4.0 / 3.0;  // the profile's display shape
+  std::vector<uint8_t> m_canvas;      // composing when not 4:2:0 is asked for
+  std::vector<uint8_t> m_small;       // the blurred copy before scaling up
   int m_nStream = -1;
   int64_t m_nStart = 0;
   double m_timeBase = 0.0;
@@ -376,8 +565,8 @@ int GetFrame(mlt_producer producer, mlt_frame_ptr frame, int index) {
 
 }  // namespace
 
-mlt_producer NewVideoClipProducer(mlt_profile profile, const std::string& path, std::string* error) {
-  auto* decoder = new ClipDecoder();
+mlt_producer NewVideoClipProducer(mlt_profile profile, const std::string& path, std::string* error, ClipFit fit) {
+  auto* decoder = new ClipDecoder(fit);
   if (!decoder->Open(profile, path, error)) {
     delete decoder;
     return nullptr;
