@@ -96,25 +96,25 @@ void FillBlack(uint8_t* planes[4], int width, int height) {
   std::memset(planes[2], 128, static_cast<size_t>(cw) * ch);
 }
 
-// A box blur of radius 1 over one plane, in place.
-void BoxBlur(uint8_t* plane, int width, int height, std::vector<uint8_t>* scratch) {
-  scratch->assign(plane, plane + static_cast<size_t>(width) * height);
+// A box blur of radius 1 over one plane, in place, then each sample moved
+// towards `centre`, keeping `percent` of its distance.
+void BlurAndFade(uint8_t* plane, int width, int height, int stride, int centre, int percent,
+                 std::vector<uint8_t>* scratch) {
+  scratch->resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) std::memcpy(scratch->data() + static_cast<size_t>(y) * width, plane + static_cast<size_t>(y) * stride, static_cast<size_t>(width));
   const uint8_t* in = scratch->data();
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       int sum = 0;
       int n = 0;
-      for (int dy = -1; dy <= 1; ++dy) {
-        const int yy = y + dy;
-        if (yy < 0 || yy >= height) continue;
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int xx = x + dx;
-          if (xx < 0 || xx >= width) continue;
+      for (int yy = std::max(0, y - 1); yy <= std::min(height - 1, y + 1); ++yy) {
+        for (int xx = std::max(0, x - 1); xx <= std::min(width - 1, x + 1); ++xx) {
           sum += in[static_cast<size_t>(yy) * width + xx];
           ++n;
         }
       }
-      plane[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>((sum + n / 2) / n);
+      const int blurred = (sum + n / 2) / n;
+      plane[static_cast<size_t>(y) * stride + x] = static_cast<uint8_t>(centre + (blurred - centre) * percent / 100);
     }
   }
 }
@@ -143,6 +143,26 @@ Placement Contain(double source, double frame, int width, int height) {
   p.y = (height - p.height) / 4 * 2;
   return p;
 }
+
+// A 4:2:0 picture for the scaler to write into, its lines padded: the
+// scaler may write a little past a width that is not a multiple of 16.
+struct PaddedPicture {
+  static constexpr int kAlign = 64;
+  std::vector<uint8_t> data;
+  uint8_t* planes[4] = {};
+  int strides[4] = {};
+  void Resize(int width, int height) {
+    const int ch = (height + 1) / 2;
+    strides[0] = (width + kAlign - 1) / kAlign * kAlign + kAlign;
+    strides[1] = strides[2] = ((width + 1) / 2 + kAlign - 1) / kAlign * kAlign + kAlign;
+    const size_t luma = static_cast<size_t>(strides[0]) * (height + 1);
+    const size_t chroma = static_cast<size_t>(strides[1]) * (ch + 1);
+    data.resize(luma + 2 * chroma);
+    planes[0] = data.data();
+    planes[1] = planes[0] + luma;
+    planes[2] = planes[1] + chroma;
+  }
+};
 
 class ClipDecoder;
 
@@ -277,16 +297,30 @@ class ClipDecoder {
     return cropped;
   }
 
-  // Scales `frame` whole into the 4:2:0 `planes` at x, y (even), w x h.
-  static bool ScaleInto(SwsContext** sws, const AVFrame* frame, uint8_t* const planes[4], const int strides[4], int x,
-                        int y, int w, int h) {
+  // Scales `frame` whole into the 4:2:0 `planes` (the whole of them).
+  static bool ScaleInto(SwsContext** sws, const AVFrame* frame, uint8_t* const planes[4], const int strides[4], int w,
+                        int h) {
     *sws = sws_getCachedContext(*sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), w, h,
                                 AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (*sws == nullptr) return false;
-    uint8_t* at[4] = {planes[0] + static_cast<size_t>(y) * strides[0] + x,
-                      planes[1] + static_cast<size_t>(y / 2) * strides[1] + x / 2,
-                      planes[2] + static_cast<size_t>(y / 2) * strides[2] + x / 2, nullptr};
-    return sws_scale(*sws, frame->data, frame->linesize, 0, frame->height, at, strides) == h;
+    return sws_scale(*sws, frame->data, frame->linesize, 0, frame->height, planes, strides) == h;
+  }
+
+  // The same into a part of them at x, y (even), w x h (even). The scaler
+  // may write its chroma past a width that is not a multiple of 16, so the
+  // picture is scaled on its own first and then copied in.
+  bool ScaleIntoPart(const AVFrame* frame, uint8_t* const planes[4], const int strides[4], int x, int y, int w, int h) {
+    m_part.Resize(w, h);
+    if (!ScaleInto(&m_sws, frame, m_part.planes, m_part.strides, w, h)) return false;
+    for (int p = 0; p < 3; ++p) {
+      const int shift = p == 0 ? 0 : 1;
+      const int rows = p == 0 ? h : h / 2;
+      for (int r = 0; r < rows; ++r) {
+        std::memcpy(planes[p] + static_cast<size_t>((y >> shift) + r) * strides[p] + (x >> shift),
+                    m_part.planes[p] + static_cast<size_t>(r) * m_part.strides[p], static_cast<size_t>(w >> shift));
+      }
+    }
+    return true;
   }
 
   // The blurred, darkened copy of `frame` covering the whole canvas.
@@ -295,24 +329,19 @@ class ClipDecoder {
     if (cropped == nullptr) return false;
     const int sw = std::max(4, width / kBlurScale / 2 * 2);
     const int sh = std::max(4, height / kBlurScale / 2 * 2);
-    m_small.resize(static_cast<size_t>(ImageSize(mlt_image_yuv420p, sw, sh)));
-    uint8_t* small[4] = {};
-    int smallStrides[4] = {};
-    ImagePlanes(mlt_image_yuv420p, sw, sh, m_small.data(), small, smallStrides);
-    const bool scaled = ScaleInto(&m_swsSmall, cropped, small, smallStrides, 0, 0, sw, sh);
+    m_small.Resize(sw, sh);
+    uint8_t* const* small = m_small.planes;
+    const int* smallStrides = m_small.strides;
+    const bool scaled = ScaleInto(&m_swsSmall, cropped, small, smallStrides, sw, sh);
     av_frame_free(&cropped);
     if (!scaled) return false;
+    // Two passes of the blur; the second fades the result.
     std::vector<uint8_t> scratch;
     for (int pass = 0; pass < 2; ++pass) {
-      BoxBlur(small[0], sw, sh, &scratch);
-      BoxBlur(small[1], sw / 2, sh / 2, &scratch);
-      BoxBlur(small[2], sw / 2, sh / 2, &scratch);
-    }
-    for (size_t i = 0; i < static_cast<size_t>(sw) * sh; ++i)
-      small[0][i] = static_cast<uint8_t>(16 + (small[0][i] - 16) * kBlurLumaPercent / 100);
-    for (int p = 1; p <= 2; ++p) {
-      for (size_t i = 0; i < static_cast<size_t>(sw / 2) * (sh / 2); ++i)
-        small[p][i] = static_cast<uint8_t>(128 + (small[p][i] - 128) * kBlurChromaPercent / 100);
+      const bool last = pass == 1;
+      BlurAndFade(small[0], sw, sh, smallStrides[0], 16, last ? kBlurLumaPercent : 100, &scratch);
+      for (int p = 1; p <= 2; ++p)
+        BlurAndFade(small[p], sw / 2, sh / 2, smallStrides[p], 128, last ? kBlurChromaPercent : 100, &scratch);
     }
     m_swsLarge = sws_getCachedContext(m_swsLarge, sw, sh, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_YUV420P,
                                       SWS_BICUBIC, nullptr, nullptr, nullptr);
@@ -334,7 +363,7 @@ class ClipDecoder {
     bool ok = false;
     if (m_eFit == ClipFit::kCover) {
       AVFrame* cropped = CropTo(frame, m_dFrameAspect);
-      ok = cropped != nullptr && ScaleInto(&m_sws, cropped, planes, strides, 0, 0, width, height);
+      ok = cropped != nullptr && ScaleInto(&m_sws, cropped, planes, strides, width, height);
       av_frame_free(&cropped);
     } else {
       const Placement at = Contain(AspectOf(frame), m_dFrameAspect, width, height);
@@ -344,7 +373,7 @@ class ClipDecoder {
         FillBlack(planes, width, height);
         ok = true;
       }
-      ok = ok && ScaleInto(&m_sws, frame, planes, strides, at.x, at.y, at.width, at.height);
+      ok = ok && ScaleIntoPart(frame, planes, strides, at.x, at.y, at.width, at.height);
     }
     if (!ok || canvas == image) return ok;
     m_swsOut = sws_getCachedContext(m_swsOut, width, height, AV_PIX_FMT_YUV420P, width, height, PixelFormatOf(format),
@@ -472,7 +501,8 @@ class ClipDecoder {
   ClipFit m_eFit = ClipFit::kStretch;
   double m_dFrameAspect = 4.0 / 3.0;  // the profile's display shape
   std::vector<uint8_t> m_canvas;      // composing when not 4:2:0 is asked for
-  std::vector<uint8_t> m_small;       // the blurred copy before scaling up
+  PaddedPicture m_small;              // the blurred copy before scaling up
+  PaddedPicture m_part;               // a contained picture before it is copied in
   int m_nStream = -1;
   int64_t m_nStart = 0;
   double m_timeBase = 0.0;
