@@ -22,8 +22,8 @@ struct LyricPicture {
   double dEnd = 0.0;
 };
 
-// The row the pictures stand on: 258 for format code 0, 538 for 2, 526
-// for any other code.
+// The row the pictures stand on: 258 for format code 0, 538 for 2, the
+// new codes' own rows (JobFileOutput), 526 for any other code.
 long LyricPictureRow(int nFormat);
 
 // The lyric shift: m_dAlignEnd - m_dAlignStart when an alignment name is
