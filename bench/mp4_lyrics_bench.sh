@@ -80,29 +80,39 @@ ffmpeg_export=(
   -threads 2 -c:a aac -b:a 192k -ar 48000 -ac 2 -movflags +faststart "$work/ffmpeg.mp4"
 )
 host_export=("$build/host/photoloom-host" export "$work/project.json" --reelwright "$build/reelwright/reelwright")
-# Wall seconds and peak memory (kB, the largest of the process and the
-# children it waited for) of a command.
+# Wall seconds, CPU seconds (user + system, with the children waited for:
+# Reelwright, Xvfb) and peak memory (kB, the largest of the process and
+# those children) of a command. On a machine others share, wall times
+# follow the load, CPU times much less.
 measure() {
-  /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >"$work/out.txt" 2>"$work/err.txt" || {
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time.txt" "$@" >"$work/out.txt" 2>"$work/err.txt" || {
     cat "$work/out.txt" "$work/err.txt" >&2
     return 1
   }
-  cat "$work/time.txt"
+  awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/time.txt"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 host_times=()
+host_cpu=()
 host_mem=()
 ff_times=()
+ff_cpu=()
 ff_mem=()
-run_host() { read -r t m < <(measure "${host_export[@]}"); host_times+=("$t"); host_mem+=("$m"); }
-run_ffmpeg() { read -r t m < <(measure "${ffmpeg_export[@]}"); ff_times+=("$t"); ff_mem+=("$m"); }
+run_host() {
+  read -r t c m < <(measure "${host_export[@]}")
+  host_times+=("$t"); host_cpu+=("$c"); host_mem+=("$m")
+}
+run_ffmpeg() {
+  read -r t c m < <(measure "${ffmpeg_export[@]}")
+  ff_times+=("$t"); ff_cpu+=("$c"); ff_mem+=("$m")
+}
 runs=${MP4_BENCH_RUNS:-3}
 for run in $(seq "$runs"); do
   if ((run % 2)); then run_host; run_ffmpeg; else run_ffmpeg; run_host; fi
-  echo "run $run: host ${host_times[-1]} s (peak $((host_mem[-1] / 1024)) MB)," \
-    "ffmpeg + libass ${ff_times[-1]} s (peak $((ff_mem[-1] / 1024)) MB)"
+  echo "run $run: host ${host_times[-1]} s (CPU ${host_cpu[-1]} s, peak $((host_mem[-1] / 1024)) MB)," \
+    "ffmpeg + libass ${ff_times[-1]} s (CPU ${ff_cpu[-1]} s, peak $((ff_mem[-1] / 1024)) MB)"
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 ffprobe -v error -show_entries stream=codec_name,profile,width,height,r_frame_rate:format=duration,size \
@@ -114,6 +124,10 @@ ht=$(printf '%s\n' "${host_times[@]}" | median)
 ft=$(printf '%s\n' "${ff_times[@]}" | median)
 hm=$(printf '%s\n' "${host_mem[@]}" | sort -n | tail -1)
 ratio=$(awk -v h="$ht" -v f="$ft" 'BEGIN { printf "%.3f", h / f }')
+hc=$(printf '%s\n' "${host_cpu[@]}" | median)
+fc=$(printf '%s\n' "${ff_cpu[@]}" | median)
 echo "host: median $ht s; ffmpeg + libass: median $ft s; ratio of the medians $ratio (target <= 1.0)"
+echo "CPU time: host (with Reelwright and Xvfb) median $hc s; ffmpeg + libass median $fc s;" \
+  "ratio $(awk -v h="$hc" -v f="$fc" 'BEGIN { printf "%.3f", h / f }')"
 echo "peak memory of the host's export: $((hm / 1024)) MB (target <= 300)"
 awk -v r="$ratio" -v m="$hm" 'BEGIN { exit !(r <= 1.0 && m <= 300 * 1024) }' && echo "PASS" || echo "FAIL"

@@ -20,15 +20,14 @@ constexpr OutputEncoding kDvd = {
 constexpr OutputEncoding kAvi = {
     "AVI", "avi", "mpeg4", "libmp3lame", 2000000, 0, 0, 0, 50,
     192000, 44100, 2, 0, 0, false, "XVID", false, false, 1, nullptr, nullptr};
-constexpr OutputEncoding kVcdNtsc = {
-    "VCD", "vcd", "mpeg1video", "mp2", 1150000, 1150000, 1150000, 327680, 18,
-    224000, 44100, 2, 1411200, 2324, false, nullptr, true, false, 1, nullptr, nullptr};
-constexpr OutputEncoding kSvcdNtsc = {
-    "SVCD", "svcd", "mpeg2video", "mp2", 2040000, 2516000, 0, 1835008, 18,
-    224000, 44100, 2, 0, 2324, true, nullptr, true, false, 1, nullptr, nullptr};
-constexpr OutputEncoding kDvdNtsc = {
-    "DVD", "dvd", "mpeg2video", "ac3", 6000000, 9000000, 0, 1835008, 18,
-    448000, 48000, 2, 10080000, 2048, false, nullptr, true, false, 1, nullptr, nullptr};
+// NTSC's discs differ only in their GOP.
+constexpr OutputEncoding WithGop(OutputEncoding encoding, int gop) {
+  encoding.nGopSize = gop;
+  return encoding;
+}
+constexpr OutputEncoding kVcdNtsc = WithGop(kVcd, 18);
+constexpr OutputEncoding kSvcdNtsc = WithGop(kSvcd, 18);
+constexpr OutputEncoding kDvdNtsc = WithGop(kDvd, 18);
 // H.264 at constant quality for phones, browsers and TVs. CRF 20: photos
 // and the lyric text's hard edges stay clean, and a picture that stands
 // still costs almost nothing after its first frame, so slideshows stay

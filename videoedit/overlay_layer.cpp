@@ -178,6 +178,15 @@ void BlendRgb(const OverlayPicture& p, int x, int y, uint8_t* image, int width, 
 
 OverlayLayer::~OverlayLayer() = default;
 
+std::unique_ptr<OverlayPicture> OverlayLayer::DecodeForOutput(const std::string& path) const {
+  std::unique_ptr<OverlayPicture> p = Decode(path);
+  if (p && (m_nOutputWidth != m_nFrameWidth || m_nOutputHeight != m_nFrameHeight)) {
+    p = Scaled(*p, static_cast<double>(m_nOutputWidth) / m_nFrameWidth,
+               static_cast<double>(m_nOutputHeight) / m_nFrameHeight);
+  }
+  return p;
+}
+
 bool OverlayLayer::Load(const VideoProject& project, mlt_profile profile, int outputWidth, int outputHeight,
                         std::string* error) {
   m_nFrameWidth = profile->width;
@@ -188,32 +197,38 @@ bool OverlayLayer::Load(const VideoProject& project, mlt_profile profile, int ou
   const double sx = static_cast<double>(outputWidth) / m_nFrameWidth;
   const double sy = static_cast<double>(outputHeight) / m_nFrameHeight;
   const bool scaled = outputWidth != m_nFrameWidth || outputHeight != m_nFrameHeight;
-  // One decoding per file, however often it is placed.
-  std::map<std::string, const OverlayPicture*> decoded;
+  // One source per file, however often it is placed; each checked once.
+  std::map<std::string, size_t> sources;
   for (const Overlay& o : project.Overlays()) {
     const int64_t begin = FrameAt(o.dStart, fps);
     const int64_t end = FrameAt(o.dEnd, fps);
     if (end <= begin) continue;
-    const OverlayPicture*& picture = decoded[o.strPath];
-    if (picture == nullptr) {
-      std::unique_ptr<OverlayPicture> p = Decode(o.strPath);
-      if (!p) {
+    auto [it, added] = sources.emplace(o.strPath, m_sources.size());
+    if (added) {
+      PictureFile file;
+      if (!DecodePictureFile(o.strPath, &file)) {
         if (error != nullptr) *error = "cannot decode " + o.strPath;
         return false;
       }
-      if (scaled) p = Scaled(*p, sx, sy);
-      m_pictures.push_back(std::move(p));
-      picture = m_pictures.back().get();
+      m_sources.push_back(Source{o.strPath, begin, end, nullptr});
     }
+    Source& source = m_sources[it->second];
+    source.nFirstBegin = std::min(source.nFirstBegin, begin);
+    source.nLastEnd = std::max(source.nLastEnd, end);
     int x = o.nX;
     int y = o.nY;
     if (scaled) {
       x = static_cast<int>(x * sx + (x >= 0 ? 0.5 : -0.5));
       y = static_cast<int>(y * sy + (y >= 0 ? 0.5 : -0.5));
     }
-    m_placed.push_back(Placed{picture, x, y, begin, end});
+    m_placed.push_back(Placed{it->second, x, y, begin, end});
   }
   return true;
+}
+
+const OverlayPicture* OverlayLayer::Picture(Source& source) const {
+  if (!source.pPicture) source.pPicture = DecodeForOutput(source.strPath);
+  return source.pPicture.get();
 }
 
 mlt_filter OverlayLayer::NewFilter() {
@@ -247,15 +262,23 @@ int OverlayLayer::GetImage(mlt_frame frame, uint8_t** image, mlt_image_format* f
 }
 
 void OverlayLayer::Draw(int64_t position, uint8_t* image, mlt_image_format format, int width, int height) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
   for (const Placed& p : m_placed) {
     if (position < p.nBegin || position >= p.nEnd) continue;
+    const OverlayPicture* picture = Picture(m_sources[p.nSource]);
+    if (picture == nullptr) continue;  // changed since the export started
     switch (format) {
-      case mlt_image_yuv422: BlendYuv422(*p.pPicture, p.nX, p.nY, image, width, height); break;
-      case mlt_image_yuv420p: BlendYuv420p(*p.pPicture, p.nX, p.nY, image, width, height); break;
-      case mlt_image_rgb: BlendRgb(*p.pPicture, p.nX, p.nY, image, width, height, false); break;
-      case mlt_image_rgba: BlendRgb(*p.pPicture, p.nX, p.nY, image, width, height, true); break;
+      case mlt_image_yuv422: BlendYuv422(*picture, p.nX, p.nY, image, width, height); break;
+      case mlt_image_yuv420p: BlendYuv420p(*picture, p.nX, p.nY, image, width, height); break;
+      case mlt_image_rgb: BlendRgb(*picture, p.nX, p.nY, image, width, height, false); break;
+      case mlt_image_rgba: BlendRgb(*picture, p.nX, p.nY, image, width, height, true); break;
       default: break;
     }
+  }
+  // Frames come in order: what no later frame shows is let go (and decoded
+  // again should an earlier frame be asked for).
+  for (Source& source : m_sources) {
+    if (source.pPicture && (position + 1 >= source.nLastEnd || position < source.nFirstBegin)) source.pPicture.reset();
   }
 }
 

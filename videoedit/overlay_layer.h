@@ -2,14 +2,19 @@
 // finished frame: each picture unscaled at its pixel position, blended by
 // its alpha, over the frames of its span. One filter that looks up the few
 // pictures of a frame costs far less than a track and a composite
-// transition per picture. The pictures are decoded once, when the export
-// is built.
+// transition per picture. Every picture is decoded when the export is
+// built, so that one that does not decode fails it at once; then only the
+// pictures of the frames being drawn are kept decoded: each is decoded
+// again when its first span begins and let go after its last span ends (a
+// lyric job has hundreds of pictures, which held together would take more
+// memory than the rest of the export).
 #pragma once
 
 #include <framework/mlt.h>
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,17 +58,29 @@ class OverlayLayer {
 
  private:
   struct Placed {
-    const OverlayPicture* pPicture;
+    size_t nSource;  // into m_sources
     int nX;
     int nY;
     int64_t nBegin;
     int64_t nEnd;
   };
+  // A picture file, decoded while a frame in its spans is drawn.
+  struct Source {
+    std::string strPath;
+    int64_t nFirstBegin = 0;
+    int64_t nLastEnd = 0;
+    std::unique_ptr<OverlayPicture> pPicture;  // null while not needed
+  };
+  // The decoded picture of a source, decoding it when needed; null when it
+  // no longer decodes.
+  const OverlayPicture* Picture(Source& source) const;
+  std::unique_ptr<OverlayPicture> DecodeForOutput(const std::string& path) const;
   static mlt_frame Process(mlt_filter filter, mlt_frame frame);
   static int GetImage(mlt_frame frame, uint8_t** image, mlt_image_format* format, int* width, int* height,
                       int writable);
 
-  std::vector<std::unique_ptr<OverlayPicture>> m_pictures;
+  mutable std::mutex m_mutex;  // guards the sources' pictures
+  mutable std::vector<Source> m_sources;
   std::vector<Placed> m_placed;  // in the order added: later ones on top
   int m_nFrameWidth = 0;
   int m_nFrameHeight = 0;
