@@ -41,7 +41,8 @@ struct FitCase {
 };
 
 // Contained portrait on 1280 x 720: 360 x 720 in the middle (x 460..820),
-// the circle 180 across; the bars are checked 8 pixels off both edges.
+// the circle 180 across; the bars are checked 8 pixels off both edges
+// (the blurred ones near the top and bottom, away from the blurred circle).
 // Contained panorama: 1280 x 356 (y 182..538),
 // circle 178. Covering: portrait scaled 3.2 (circle 640), panorama 1.8
 // (circle 360), no bars. Stretched: the portrait's circle 640 x 180. On an
@@ -50,7 +51,7 @@ struct FitCase {
 const FitCase kCases[] = {
     {"portrait.png", VE_FIT_STRETCH, 1280, 720, VE_FORMAT_MP4, 1.0, 640, 180, -1, -1, 30, 30},
     {"portrait.png", VE_FIT_CONTAIN, 1280, 720, VE_FORMAT_MP4, 1.0, 180, 180, 452, 360, 480, 30},
-    {"portrait.png", VE_FIT_CONTAIN_BLUR, 1280, 720, VE_FORMAT_MP4, 1.0, 180, 180, 452, 360, 480, 30},
+    {"portrait.png", VE_FIT_CONTAIN_BLUR, 1280, 720, VE_FORMAT_MP4, 1.0, 180, 180, 452, 20, 480, 30},
     {"portrait.png", VE_FIT_COVER, 1280, 720, VE_FORMAT_MP4, 1.0, 640, 640, -1, -1, 30, 30},
     {"panorama.png", VE_FIT_CONTAIN, 1280, 720, VE_FORMAT_MP4, 1.0, 178, 178, 640, 100, 30, 360},
     {"panorama.png", VE_FIT_CONTAIN_BLUR, 1280, 720, VE_FORMAT_MP4, 1.0, 178, 178, 640, 100, 30, 360},
