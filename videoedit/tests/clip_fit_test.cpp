@@ -45,7 +45,8 @@ struct FitCase {
 // (the blurred ones near the top and bottom, away from the blurred circle).
 // Contained panorama: 1280 x 356 (y 182..538),
 // circle 178. Covering: portrait scaled 3.2 (circle 640), panorama 1.8
-// (circle 360), no bars. Stretched: the portrait's circle 640 x 180. On an
+// (circle 360), no bars. Stretched: the portrait's circle 640 x 180, the
+// panorama's 178 x 360. On an
 // SVCD frame (480 x 576 shown at 4:3, pixels 1.6 wide) the contained
 // portrait is 180 pixels wide and its circle 144 rows high, 90 pixels wide.
 const FitCase kCases[] = {
@@ -53,6 +54,7 @@ const FitCase kCases[] = {
     {"portrait.png", VE_FIT_CONTAIN, 1280, 720, VE_FORMAT_MP4, 1.0, 180, 180, 452, 360, 480, 30},
     {"portrait.png", VE_FIT_CONTAIN_BLUR, 1280, 720, VE_FORMAT_MP4, 1.0, 180, 180, 452, 20, 480, 30},
     {"portrait.png", VE_FIT_COVER, 1280, 720, VE_FORMAT_MP4, 1.0, 640, 640, -1, -1, 30, 30},
+    {"panorama.png", VE_FIT_STRETCH, 1280, 720, VE_FORMAT_MP4, 1.0, 178, 360, -1, -1, 30, 30},
     {"panorama.png", VE_FIT_CONTAIN, 1280, 720, VE_FORMAT_MP4, 1.0, 178, 178, 640, 100, 30, 360},
     {"panorama.png", VE_FIT_CONTAIN_BLUR, 1280, 720, VE_FORMAT_MP4, 1.0, 178, 178, 640, 100, 30, 360},
     {"panorama.png", VE_FIT_COVER, 1280, 720, VE_FORMAT_MP4, 1.0, 360, 360, -1, -1, 30, 30},
