@@ -101,7 +101,10 @@ void FillBlack(uint8_t* planes[4], int width, int height) {
 void BlurAndFade(uint8_t* plane, int width, int height, int stride, int centre, int percent,
                  std::vector<uint8_t>* scratch) {
   scratch->resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y) std::memcpy(scratch->data() + static_cast<size_t>(y) * width, plane + static_cast<size_t>(y) * stride, static_cast<size_t>(width));
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(scratch->data() + static_cast<size_t>(y) * width, plane + static_cast<size_t>(y) * stride,
+                static_cast<size_t>(width));
+  }
   const uint8_t* in = scratch->data();
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {

@@ -139,6 +139,11 @@ TEST_F(ScreenFormats, DiscAuthoringToolsAcceptTheNtscFiles) {
     if (c.format == VE_FORMAT_DVD_NTSC) {
       EXPECT_NE(said.find("NTSC"), std::string::npos) << said;
       EXPECT_EQ(said.find("PAL"), std::string::npos) << said;
+    } else {
+      // The disc's INFO.VCD marks each track PAL or not: the first bit is
+      // the one track's, 0 for NTSC.
+      const std::string info = Capture("vcd-info -B '" + dir.File(name + ".bin") + "' 2>&1");
+      EXPECT_NE(info.find("pal flags: 00000000"), std::string::npos) << info;
     }
   }
 }

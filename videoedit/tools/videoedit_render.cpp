@@ -184,7 +184,8 @@ int main(int argc, char** argv) {
     DISPID dispid = 0;
     std::vector<VARIANT> args;
     if (!ItemCall(item, &dispid, &args)) return Usage();
-    const bool ok = dispid == DISPID_VE_ClipFit ? editor->SetProperty(dispid, args[0]) : editor->Invoke(dispid, args, nullptr);
+    const bool ok =
+        dispid == DISPID_VE_ClipFit ? editor->SetProperty(dispid, args[0]) : editor->Invoke(dispid, args, nullptr);
     if (!ok) std::fprintf(stderr, "videoedit_render: refused: %s\n", item.c_str());
   }
   editor->Invoke(DISPID_VE_ExportVideo, {VariantFromBstr(output)}, nullptr);
