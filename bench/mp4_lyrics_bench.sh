@@ -24,16 +24,8 @@ seconds=60
 
 echo "making the project in $work ..."
 bash host/sample/make_sample.sh "$work" "$seconds" >/dev/null
-# A 60-line song, a line a second, 8 to 12 characters each.
-chars=(月 亮 代 表 我 的 心 你 问 爱 有 多 深 轻 轻 吻 已 经 打 动 情 也 真 教 思 念 到 如 今)
-{
-  echo "[ti:bench]"
-  for i in $(seq 0 59); do
-    line=""
-    for j in $(seq 0 $((8 + i % 5))); do line+=${chars[$(((i * 7 + j * 3) % ${#chars[@]}))]}; done
-    printf '[%02d:%02d.00]%s\n' $((i / 60)) $((i % 60)) "$line"
-  done
-} >"$work/song.lrc"
+source bench/bench_song.sh
+write_bench_song "$work/song.lrc"
 
 # The manifest as an MP4 in full HD; the same song as ASS for libass: each
 # line from its time to the next one's, sung character by character at the
@@ -91,7 +83,6 @@ measure() {
   }
   awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/time.txt"
 }
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 host_times=()
