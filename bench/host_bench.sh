@@ -29,16 +29,8 @@ trap 'rm -rf "$work"' EXIT
 
 echo "making the project in $work ..."
 bash host/sample/make_sample.sh "$work" 60 >/dev/null
-# A 60-line song, a line a second, 8 to 12 characters each.
-chars=(月 亮 代 表 我 的 心 你 问 爱 有 多 深 轻 轻 吻 已 经 打 动 情 也 真 教 思 念 到 如 今)
-{
-  echo "[ti:bench]"
-  for i in $(seq 0 59); do
-    line=""
-    for j in $(seq 0 $((8 + i % 5))); do line+=${chars[$(((i * 7 + j * 3) % ${#chars[@]}))]}; done
-    printf '[%02d:%02d.00]%s\n' $((i / 60)) $((i % 60)) "$line"
-  done
-} >"$work/song.lrc"
+source bench/bench_song.sh
+write_bench_song "$work/song.lrc"
 
 # Runs a command under /usr/bin/time; prints its seconds. Its CPU time
 # (user + system, with the children it waited for: Reelwright, Xvfb) is
@@ -52,7 +44,6 @@ measure() {
   awk '{ printf "%.2f\n", $2 + $3 }' "$work/time.txt" >"$work/cpu.txt"
   cut -d' ' -f1 "$work/time.txt"
 }
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # The job the host writes, kept once, gives videoedit_render the same work:
 # the media lines, and the lyric pictures at the spans Reelwright gives them.

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "host/lyric_picture.h"
+#include "host/output_geometry.h"
 #include "host/text_encoding.h"
 #include "platform/system/paths.h"
 
@@ -24,11 +25,28 @@ std::string Seconds(double d) {
   return buffer;
 }
 
+// The video lines' optional field after the flag: the fit, when it is not
+// the stretch every job had before.
+const char* FitField(ClipFit fit) {
+  switch (fit) {
+    case ClipFit::kContain:
+      return "contain";
+    case ClipFit::kContainBlur:
+      return "contain-blur";
+    case ClipFit::kCover:
+      return "cover";
+    case ClipFit::kStretch:
+      break;
+  }
+  return nullptr;
+}
+
 void AddMediaLines(std::string& out, const char* pszKeyword, const std::vector<MediaSpan>& spans, bool bFlag) {
   for (const MediaSpan& s : spans) {
     out += pszKeyword;
     out += ToWindowsPath(s.strPath.c_str()) + "|" + Seconds(s.dStart) + "|" + Seconds(s.dEnd);
     if (bFlag) out += "|" + std::to_string(s.nFlag);
+    if (bFlag && FitField(s.fit) != nullptr) out += std::string("|") + FitField(s.fit);
     out += "\r\n";
   }
 }
@@ -56,7 +74,7 @@ bool MakeFolder(const std::string& strPath, std::string* pError) {
 
 std::string FormatJobFile(const Manifest& m) {
   std::string out;
-  out += std::to_string(FormatCode(m.format)) + "\r\n";
+  out += std::to_string(GeometryFor(m).nJobFormatCode) + "\r\n";
   out += ToWindowsPath(m.strOutput.c_str()) + "\r\n";
   out += m.lyrics ? "TRUE\r\n" : "FALSE\r\n";
   out += std::string(kPictureFolder) + "\r\n";

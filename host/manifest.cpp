@@ -106,6 +106,31 @@ std::string GetExistingFile(const json& value, const std::string& strField, cons
   return strPath;
 }
 
+// A clip's "fit" and, with "contain", its "bars".
+ClipFit GetFit(const json& item, const std::string& strField) {
+  ClipFit fit = ClipFit::kStretch;
+  if (auto f = item.find("fit"); f != item.end()) {
+    const std::string strFit = GetString(*f, strField + ".fit");
+    if (strFit == "contain") {
+      fit = ClipFit::kContain;
+    } else if (strFit == "cover") {
+      fit = ClipFit::kCover;
+    } else if (strFit != "stretch") {
+      Fail(strField + ".fit", "must be \"stretch\", \"contain\" or \"cover\", not \"" + strFit + "\"");
+    }
+  }
+  if (auto b = item.find("bars"); b != item.end()) {
+    const std::string strBars = GetString(*b, strField + ".bars");
+    if (fit != ClipFit::kContain) Fail(strField + ".bars", "goes only with \"fit\": \"contain\"");
+    if (strBars == "blur") {
+      fit = ClipFit::kContainBlur;
+    } else if (strBars != "black") {
+      Fail(strField + ".bars", "must be \"black\" or \"blur\", not \"" + strBars + "\"");
+    }
+  }
+  return fit;
+}
+
 std::vector<MediaSpan> GetSpans(const json& root, const char* pszKey, bool bVideo, const std::string& strBaseDir) {
   std::vector<MediaSpan> spans;
   auto it = root.find(pszKey);
@@ -116,7 +141,7 @@ std::vector<MediaSpan> GetSpans(const json& root, const char* pszKey, bool bVide
     const json& item = (*it)[i];
     if (!item.is_object()) Fail(strField, std::string("must be an object, not ") + TypeName(item));
     if (bVideo) {
-      CheckKeys(item, strField, {"path", "start", "end", "flag"});
+      CheckKeys(item, strField, {"path", "start", "end", "flag", "fit", "bars"});
     } else {
       CheckKeys(item, strField, {"path", "start", "end"});
     }
@@ -130,6 +155,7 @@ std::vector<MediaSpan> GetSpans(const json& root, const char* pszKey, bool bVide
         Fail(strField + ".flag", "must be an integer from -32768 to 32767");
       span.nFlag = f->get<int>();
     }
+    if (bVideo) span.fit = GetFit(item, strField);
     spans.push_back(std::move(span));
   }
   return spans;
@@ -137,17 +163,43 @@ std::vector<MediaSpan> GetSpans(const json& root, const char* pszKey, bool bVide
 
 void ParseRoot(const json& root, const std::string& strBaseDir, Manifest& m) {
   if (!root.is_object()) Fail("manifest", std::string("must be an object, not ") + TypeName(root));
-  CheckKeys(root, "", {"output", "format", "clips", "background_clips", "audio", "background_audio", "lyrics"});
+  CheckKeys(root, "",
+            {"output", "format", "size", "fps", "clips", "background_clips", "audio", "background_audio", "lyrics"});
 
+  struct NamedFormat {
+    const char* pszName;
+    OutputFormat format;
+  };
+  static const NamedFormat kFormats[] = {
+      {"vcd", OutputFormat::kVcd},           {"svcd", OutputFormat::kSvcd},
+      {"dvd", OutputFormat::kDvd},           {"vcd-ntsc", OutputFormat::kVcdNtsc},
+      {"svcd-ntsc", OutputFormat::kSvcdNtsc}, {"dvd-ntsc", OutputFormat::kDvdNtsc},
+      {"mp4", OutputFormat::kMp4},
+  };
   const std::string strFormat = GetString(Require(root, "", "format"), "format");
-  if (strFormat == "vcd") {
-    m.format = OutputFormat::kVcd;
-  } else if (strFormat == "svcd") {
-    m.format = OutputFormat::kSvcd;
-  } else if (strFormat == "dvd") {
-    m.format = OutputFormat::kDvd;
-  } else {
-    Fail("format", "unknown format \"" + strFormat + "\" (vcd, svcd or dvd)");
+  const NamedFormat* pFound = nullptr;
+  for (const NamedFormat& f : kFormats) {
+    if (strFormat == f.pszName) pFound = &f;
+  }
+  if (pFound == nullptr)
+    Fail("format", "unknown format \"" + strFormat + "\" (vcd, svcd, dvd, vcd-ntsc, svcd-ntsc, dvd-ntsc or mp4)");
+  m.format = pFound->format;
+  if (auto it = root.find("size"); it != root.end()) {
+    if (m.format != OutputFormat::kMp4) Fail("size", "goes only with \"format\": \"mp4\"");
+    const std::string strSize = GetString(*it, "size");
+    if (strSize == "1080p") {
+      m.mp4Size = Mp4Size::k1080p;
+    } else if (strSize == "vertical") {
+      m.mp4Size = Mp4Size::kVertical;
+    } else if (strSize != "720p") {
+      Fail("size", "must be \"720p\", \"1080p\" or \"vertical\", not \"" + strSize + "\"");
+    }
+  }
+  if (auto it = root.find("fps"); it != root.end()) {
+    if (m.format != OutputFormat::kMp4) Fail("fps", "goes only with \"format\": \"mp4\"");
+    if (!it->is_number_integer() || (it->get<long long>() != 25 && it->get<long long>() != 30))
+      Fail("fps", "must be 25 or 30");
+    m.nFps = it->get<int>();
   }
 
   m.strOutput = GetPath(Require(root, "", "output"), "output", strBaseDir);
@@ -222,6 +274,14 @@ int FormatCode(OutputFormat format) {
       return 2;
     case OutputFormat::kDvd:
       return 1;
+    case OutputFormat::kVcdNtsc:
+      return 10;
+    case OutputFormat::kSvcdNtsc:
+      return 11;
+    case OutputFormat::kDvdNtsc:
+      return 12;
+    case OutputFormat::kMp4:
+      return 20;
   }
   return 0;
 }
@@ -234,6 +294,14 @@ const char* FormatName(OutputFormat format) {
       return "svcd";
     case OutputFormat::kDvd:
       return "dvd";
+    case OutputFormat::kVcdNtsc:
+      return "vcd-ntsc";
+    case OutputFormat::kSvcdNtsc:
+      return "svcd-ntsc";
+    case OutputFormat::kDvdNtsc:
+      return "dvd-ntsc";
+    case OutputFormat::kMp4:
+      return "mp4";
   }
   return "?";
 }

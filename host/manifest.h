@@ -2,8 +2,18 @@
 //
 //   {
 //     "output": "sample.mpg",            file to write (relative: to the manifest's folder)
-//     "format": "vcd",                   "vcd", "svcd" or "dvd"
-//     "clips": [ {"path": "a.png", "start": 0, "end": 4, "flag": 0} ],
+//     "format": "vcd",                   "vcd", "svcd", "dvd" (PAL, 25 fps),
+//                                        "vcd-ntsc", "svcd-ntsc", "dvd-ntsc"
+//                                        (29.97 fps) or "mp4"
+//     "size": "720p",                    mp4 only: "720p" (1280 x 720, the
+//                                        default), "1080p" or "vertical"
+//                                        (1080 x 1920, for phones)
+//     "fps": 25,                         mp4 only: 25 (the default) or 30
+//     "clips": [ {"path": "a.png", "start": 0, "end": 4, "flag": 0,
+//                 "fit": "contain", "bars": "blur"} ],
+//                                        fit: "stretch" (the default),
+//                                        "contain" (bars "black", the
+//                                        default, or "blur") or "cover"
 //     "background_clips": [ ... ],       as clips
 //     "audio": [ {"path": "tone.wav", "start": 0, "end": 20} ],
 //     "background_audio": [ ... ],       as audio
@@ -23,9 +33,15 @@
 
 namespace host {
 
-enum class OutputFormat { kVcd, kSvcd, kDvd };
+enum class OutputFormat { kVcd, kSvcd, kDvd, kVcdNtsc, kSvcdNtsc, kDvdNtsc, kMp4 };
+enum class Mp4Size { k720p, k1080p, kVertical };
 
-// The job file's format code: VCD 0, SVCD 2, DVD 1 (any other code is DVD).
+// How a picture clip meets the frame.
+enum class ClipFit { kStretch, kContain, kContainBlur, kCover };
+
+// The job file's format code: VCD 0, SVCD 2, DVD 1 (any other code is DVD),
+// the NTSC discs 10, 11, 12; MP4 20 (1280 x 720 at 25 fps: the code of an
+// MP4 depends on its size and rate, which OutputGeometry gives).
 int FormatCode(OutputFormat format);
 const char* FormatName(OutputFormat format);
 
@@ -34,6 +50,7 @@ struct MediaSpan {
   double dStart = 0.0;  // seconds
   double dEnd = 0.0;
   int nFlag = 0;        // the video calls' flag, passed through
+  ClipFit fit = ClipFit::kStretch;  // clips and background clips only
 };
 
 struct LyricAlignment {
@@ -51,6 +68,8 @@ struct LyricSettings {
 struct Manifest {
   std::string strOutput;  // absolute Unix path, UTF-8
   OutputFormat format = OutputFormat::kVcd;
+  Mp4Size mp4Size = Mp4Size::k720p;  // mp4 only
+  int nFps = 25;                     // mp4 only: 25 or 30
   std::vector<MediaSpan> clips;
   std::vector<MediaSpan> backgroundClips;
   std::vector<MediaSpan> audio;

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "videoedit/video_edit_ids.h"
+
 ExportJob::ExportJob()
     : m_bAllMode(FALSE),
       m_nFormat(0),
@@ -56,14 +58,61 @@ CString ExportJob::GetPlainOutputPath() const {
   return m_strBaseDir.Left(2) + "\\mpgbuffer\\" + number + ".avi";
 }
 
-SIZE JobFileFrameSize(int nFormat) {
-  if (nFormat == 0) return SIZE{352, 288};
-  if (nFormat == 2) return SIZE{480, 576};
-  return SIZE{720, 576};
+namespace {
+
+// The codes for today's screens. Their lyric row leaves the lowest tenth
+// of the picture free (inside the title-safe area) and holds text of
+// 5/72 of the frame's shorter side (the DVD's 40 rows of 576) in a row a
+// quarter higher than the text, rounded up to even: VCD 17 in 22, SVCD
+// and DVD 33 in 42, HD 50 in 64, full HD and phones 75 in 94.
+struct NewFormat {
+  int nCode;
+  LONG nWidth;
+  LONG nHeight;
+  float fFrameRate;
+  long nOutputFormat;
+  long nLyricRow;
+};
+constexpr float kNtscRate = 29.97f;
+constexpr long kOutputAvi = VE_FORMAT_AVI;
+const NewFormat kNewFormats[] = {
+    {JOB_FORMAT_VCD_NTSC, 352, 240, kNtscRate, VE_FORMAT_VCD_NTSC, 216 - 22},
+    {JOB_FORMAT_SVCD_NTSC, 480, 480, kNtscRate, VE_FORMAT_SVCD_NTSC, 432 - 42},
+    {JOB_FORMAT_DVD_NTSC, 720, 480, kNtscRate, VE_FORMAT_DVD_NTSC, 432 - 42},
+    {JOB_FORMAT_MP4_720P_25, 1280, 720, 25.0f, VE_FORMAT_MP4, 648 - 64},
+    {JOB_FORMAT_MP4_720P_30, 1280, 720, 30.0f, VE_FORMAT_MP4, 648 - 64},
+    {JOB_FORMAT_MP4_1080P_25, 1920, 1080, 25.0f, VE_FORMAT_MP4, 972 - 94},
+    {JOB_FORMAT_MP4_1080P_30, 1920, 1080, 30.0f, VE_FORMAT_MP4, 972 - 94},
+    {JOB_FORMAT_MP4_VERTICAL_25, 1080, 1920, 25.0f, VE_FORMAT_MP4, 1728 - 94},
+    {JOB_FORMAT_MP4_VERTICAL_30, 1080, 1920, 30.0f, VE_FORMAT_MP4, 1728 - 94},
+};
+
+const NewFormat* FindNewFormat(int nFormat) {
+  for (const NewFormat& f : kNewFormats) {
+    if (f.nCode == nFormat) return &f;
+  }
+  return nullptr;
 }
 
-SIZE CommandLineFrameSize(int nFormat) {
-  if (nFormat == 1) return SIZE{480, 576};
-  if (nFormat == 2) return SIZE{720, 576};
-  return SIZE{352, 288};
+}  // namespace
+
+JobOutput JobFileOutput(int nFormat) {
+  if (const NewFormat* f = FindNewFormat(nFormat)) {
+    return JobOutput{SIZE{f->nWidth, f->nHeight}, f->fFrameRate, f->nOutputFormat, f->nLyricRow};
+  }
+  if (nFormat == 0) return JobOutput{SIZE{352, 288}, 25.0f, nFormat, 258};
+  if (nFormat == 2) return JobOutput{SIZE{480, 576}, 25.0f, nFormat, 538};
+  return JobOutput{SIZE{720, 576}, 25.0f, nFormat, 526};
 }
+
+JobOutput CommandLineOutput(int nFormat) {
+  if (const NewFormat* f = FindNewFormat(nFormat)) {
+    return JobOutput{SIZE{f->nWidth, f->nHeight}, f->fFrameRate, kOutputAvi, f->nLyricRow};
+  }
+  const JobOutput pal = JobFileOutput(nFormat == 1 ? 2 : nFormat == 2 ? 5 : 0);
+  return JobOutput{pal.size, 25.0f, kOutputAvi, pal.nLyricRow};
+}
+
+SIZE JobFileFrameSize(int nFormat) { return JobFileOutput(nFormat).size; }
+
+SIZE CommandLineFrameSize(int nFormat) { return CommandLineOutput(nFormat).size; }

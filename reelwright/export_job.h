@@ -59,7 +59,38 @@ class ExportJob {
   double m_dProgressMark;
 };
 
-// Frame sizes by format code. The job file and the command line map their
-// codes differently.
-SIZE JobFileFrameSize(int nFormat);      // 0: 352x288, 2: 480x576, else 720x576
-SIZE CommandLineFrameSize(int nFormat);  // 1: 480x576, 2: 720x576, else 352x288
+// Format codes for today's screens, the same in the job file and on the
+// command line: NTSC discs at 29.97 frames a second and MP4 (square
+// pixels) in HD and for phones. The older codes keep their meanings.
+enum JobFormatCode : int {
+  JOB_FORMAT_VCD_NTSC = 10,         // 352 x 240
+  JOB_FORMAT_SVCD_NTSC = 11,        // 480 x 480
+  JOB_FORMAT_DVD_NTSC = 12,         // 720 x 480
+  JOB_FORMAT_MP4_720P_25 = 20,      // 1280 x 720, 25 fps
+  JOB_FORMAT_MP4_720P_30 = 21,      // 1280 x 720, 30 fps
+  JOB_FORMAT_MP4_1080P_25 = 22,     // 1920 x 1080, 25 fps
+  JOB_FORMAT_MP4_1080P_30 = 23,     // 1920 x 1080, 30 fps
+  JOB_FORMAT_MP4_VERTICAL_25 = 24,  // 1080 x 1920 (phones), 25 fps
+  JOB_FORMAT_MP4_VERTICAL_30 = 25,  // 1080 x 1920 (phones), 30 fps
+};
+
+// What a format code asks of the video-editing control.
+struct JobOutput {
+  SIZE size;           // frame and output size
+  float fFrameRate;    // frames per second
+  long nOutputFormat;  // the control's OutputFormat
+  long nLyricRow;      // where the lyric pictures' top goes (x is 0)
+};
+
+// The job file's codes: 0 VCD 352x288, 2 SVCD 480x576, the codes above,
+// any other 720x576; 25 fps and the code itself as OutputFormat for the
+// older codes; lyric rows 258, 538 and 526 for those.
+JobOutput JobFileOutput(int nFormat);
+// The command line's codes: 1 480x576, 2 720x576, the codes above, any
+// other 352x288; always an AVI clip (OutputFormat 8), at 25 fps for the
+// older codes and at the new codes' own rates.
+JobOutput CommandLineOutput(int nFormat);
+
+// Their frame sizes alone.
+SIZE JobFileFrameSize(int nFormat);
+SIZE CommandLineFrameSize(int nFormat);

@@ -3,6 +3,7 @@
 #include "platform/system/process.h"
 #include "reelwright/lyric_file.h"
 #include "reelwright/text_numbers.h"
+#include "videoedit/video_edit_ids.h"
 
 namespace {
 
@@ -18,6 +19,24 @@ const Keyword kKeywords[] = {
     {"AddAudio|", MediaCall::AddAudio},
     {"AddBgAudio|", MediaCall::AddBgAudio},
 };
+
+struct FitName {
+  const char* text;
+  long fit;
+};
+const FitName kFitNames[] = {
+    {"stretch", VE_FIT_STRETCH},
+    {"contain", VE_FIT_CONTAIN},
+    {"contain-blur", VE_FIT_CONTAIN_BLUR},
+    {"cover", VE_FIT_COVER},
+};
+
+long ReadFit(const CString& strField) {
+  for (const FitName& f : kFitNames) {
+    if (strField == CString(f.text)) return f.fit;
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -43,7 +62,7 @@ BOOL ParseMediaLine(const CString& strLine, MediaLine& media) {
   }
   if (!pFound) return FALSE;
   bool bVideo = pFound->call == MediaCall::AddVideo || pFound->call == MediaCall::AddBgVideo;
-  CString strDropped, strRest, strStart, strEnd, strFlag;
+  CString strDropped, strRest, strStart, strEnd, strFlag, strFit;
   BarSplit(strLine, strDropped, strRest);
   BarSplit(strRest, media.strPath, strRest);
   BarSplit(strRest, strStart, strRest);
@@ -56,6 +75,13 @@ BOOL ParseMediaLine(const CString& strLine, MediaLine& media) {
   media.dStart = ReadReal(strStart);
   media.dEnd = ReadReal(strEnd);
   media.nFlag = bVideo ? static_cast<short>(ReadInt(strFlag)) : 0;
+  if (bVideo && strFlag.Find('|') >= 0) {
+    BarSplit(strFlag, strFlag, strFit);
+    if (strFit.Find('|') >= 0) strFit = strFit.Left(strFit.Find('|'));
+    media.nFit = ReadFit(strFit);
+  } else {
+    media.nFit = -1;
+  }
   return TRUE;
 }
 

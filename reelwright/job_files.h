@@ -28,6 +28,7 @@ struct MediaLine {
   double dStart = 0.0;  // seconds
   double dEnd = 0.0;    // seconds
   short nFlag = 0;      // the video calls' flag as a 16-bit value; 0 for audio
+  long nFit = -1;       // the video calls' fit (a VideoClipFit); -1: none given
   int nLine = 0;        // 1-based line of the job file
 };
 
@@ -36,7 +37,9 @@ using MediaLineHandler = std::function<void(const MediaLine&)>;
 // Reads a media line: the first of the keywords "AddVideo|", "AddBgVideo|",
 // "AddAudio|", "AddBgAudio|" (tested in this order) found anywhere decides;
 // the fields follow by bar split, the text before the first '|' dropped.
-// FALSE for a line without a keyword.
+// The video calls take an optional field after the flag, how the picture
+// meets the frame: "stretch", "contain", "contain-blur" or "cover"
+// (anything else gives none). FALSE for a line without a keyword.
 BOOL ParseMediaLine(const CString& strLine, MediaLine& media);
 
 // The job file, read in two steps because the export run configures the

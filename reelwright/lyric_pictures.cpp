@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-long LyricPictureRow(int nFormat) {
-  if (nFormat == 0) return 258;
-  if (nFormat == 2) return 538;
-  return 526;
-}
+long LyricPictureRow(int nFormat) { return JobFileOutput(nFormat).nLyricRow; }
 
 double LyricShift(const ExportJob& job) {
   if (!job.m_strAlignName.IsEmpty() && !job.m_bCutMode) return job.m_dAlignEnd - job.m_dAlignStart;

@@ -29,8 +29,8 @@ struct LyricPicture {
 // The most frames a second any output has.
 constexpr int kMaxPicturesPerSecond = 60;
 
-// The row the pictures stand on: 258 for format code 0, 538 for 2, 526
-// for any other code.
+// The row the pictures stand on: 258 for format code 0, 538 for 2, the
+// new codes' own rows (JobFileOutput), 526 for any other code.
 long LyricPictureRow(int nFormat);
 
 // The lyric shift: m_dAlignEnd - m_dAlignStart when an alignment name is

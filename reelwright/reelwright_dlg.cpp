@@ -115,16 +115,24 @@ void CReelwrightDlg::ModeAll() {
       m_dLyricShift = LyricShift(m_job);
     }
     m_videoEdit.SetColorDepth(24);
-    const SIZE size = JobFileFrameSize(m_job.m_nFormat);
-    m_videoEdit.SetFrameWidth(static_cast<short>(size.cx));
-    m_videoEdit.SetFrameHeight(static_cast<short>(size.cy));
-    m_videoEdit.SetOutputWidth(static_cast<short>(size.cx));
-    m_videoEdit.SetOutputHeight(static_cast<short>(size.cy));
-    m_videoEdit.SetFrameRate(25.0f);
-    m_videoEdit.SetOutputFormat(m_job.m_nFormat);
+    const JobOutput output = JobFileOutput(m_job.m_nFormat);
+    m_videoEdit.SetFrameWidth(static_cast<short>(output.size.cx));
+    m_videoEdit.SetFrameHeight(static_cast<short>(output.size.cy));
+    m_videoEdit.SetOutputWidth(static_cast<short>(output.size.cx));
+    m_videoEdit.SetOutputHeight(static_cast<short>(output.size.cy));
+    m_videoEdit.SetFrameRate(output.fFrameRate);
+    m_videoEdit.SetOutputFormat(output.nOutputFormat);
     m_videoEdit.NewProject();
   };
-  auto onMedia = [this](const MediaLine& media) {
+  // The fit is put only when a line asks for another one than the last:
+  // jobs without fits make exactly the calls they always made.
+  long nFitPut = VE_FIT_STRETCH;
+  auto onMedia = [this, &nFitPut](const MediaLine& media) {
+    if (media.call == MediaCall::AddVideo || media.call == MediaCall::AddBgVideo) {
+      const long nFit = media.nFit >= 0 ? media.nFit : static_cast<long>(VE_FIT_STRETCH);
+      if (nFit != nFitPut) m_videoEdit.SetClipFit(nFit);
+      nFitPut = nFit;
+    }
     switch (media.call) {
       case MediaCall::AddVideo:
         m_videoEdit.AddVideo(media.strPath, media.dStart, media.dEnd, media.nFlag);
@@ -162,11 +170,11 @@ void CReelwrightDlg::AddLyricPictures() {
 }
 
 void CReelwrightDlg::PutClipSettings() {
-  const SIZE size = CommandLineFrameSize(m_job.m_nFormat);
-  m_videoEdit.SetFrameWidth(static_cast<short>(size.cx));
-  m_videoEdit.SetFrameHeight(static_cast<short>(size.cy));
-  m_videoEdit.SetOutputFormat(8);
-  m_videoEdit.SetFrameRate(25.0f);
+  const JobOutput output = CommandLineOutput(m_job.m_nFormat);
+  m_videoEdit.SetFrameWidth(static_cast<short>(output.size.cx));
+  m_videoEdit.SetFrameHeight(static_cast<short>(output.size.cy));
+  m_videoEdit.SetOutputFormat(output.nOutputFormat);
+  m_videoEdit.SetFrameRate(output.fFrameRate);
   m_videoEdit.SetColorDepth(24);
   m_videoEdit.SetLevelA(0);
   m_videoEdit.SetSwitchC(FALSE);

@@ -7,6 +7,7 @@ void CVideoEdit::SetFrameHeight(short nValue) { SetProperty(DISPID_VE_FrameHeigh
 void CVideoEdit::SetFrameWidth(short nValue) { SetProperty(DISPID_VE_FrameWidth, VT_I2, static_cast<int>(nValue)); }
 void CVideoEdit::SetColorDepth(short nValue) { SetProperty(DISPID_VE_ColorDepth, VT_I2, static_cast<int>(nValue)); }
 void CVideoEdit::SetOutputFormat(long nValue) { SetProperty(DISPID_VE_OutputFormat, VT_I4, nValue); }
+void CVideoEdit::SetClipFit(long nValue) { SetProperty(DISPID_VE_ClipFit, VT_I4, nValue); }
 void CVideoEdit::SetFrameRate(float fValue) { SetProperty(DISPID_VE_FrameRate, VT_R4, static_cast<double>(fValue)); }
 void CVideoEdit::SetSwitchA(BOOL bValue) { SetProperty(DISPID_VE_SwitchA, VT_BOOL, static_cast<int>(bValue)); }
 void CVideoEdit::SetSwitchB(BOOL bValue) { SetProperty(DISPID_VE_SwitchB, VT_BOOL, static_cast<int>(bValue)); }

@@ -22,6 +22,8 @@ class CVideoEdit : public CWnd {
   void SetOutputHeight(short nValue);
   void SetSwitchD(BOOL bValue);
   void SetLevelB(short nValue);
+  // How the picture clips added next meet the frame (a VideoClipFit).
+  void SetClipFit(long nValue);
 
   // Methods; times in seconds, paths GBK.
   BOOL ExportVideo(LPCSTR lpszPath);

@@ -25,6 +25,8 @@ PACKAGES=(
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev
   # disc authoring tools: the export tests check that VCD, SVCD and DVD files are accepted
   vcdimager dvdauthor
+  # a real client: the MP4 exports are played in headless Chromium
+  chromium
   # end-to-end tests under a virtual display
   xvfb xdotool x11-apps x11-utils faketime
   # a real iCalendar reader for the test of lunarcal's --ics file

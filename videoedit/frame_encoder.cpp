@@ -95,21 +95,26 @@ bool FrameEncoder::OpenVideo(const EncoderSettings& s) {
   m_video->framerate = AVRational{s.nFpsNum, s.nFpsDen};
   m_video->sample_aspect_ratio = AVRational{s.nSarNum, s.nSarDen};
   m_video->pix_fmt = AV_PIX_FMT_YUV420P;
-  m_video->bit_rate = e.nVideoBitrate;
+  if (e.nVideoBitrate > 0) m_video->bit_rate = e.nVideoBitrate;
   if (e.nVideoMaxRate > 0) m_video->rc_max_rate = e.nVideoMaxRate;
   if (e.nVideoMinRate > 0) m_video->rc_min_rate = e.nVideoMinRate;
   if (e.nVideoBufferSize > 0) m_video->rc_buffer_size = e.nVideoBufferSize;
   m_video->gop_size = e.nGopSize;
-  // One thread: the encoder's slices would depend on the count.
-  m_video->thread_count = 1;
+  // A fixed count: the MPEG encoders' slices would depend on it, and
+  // x264 gives the same bytes only for the same count.
+  m_video->thread_count = e.nVideoThreads;
   if (e.pszVideoTag != nullptr && std::strlen(e.pszVideoTag) == 4) {
     const char* t = e.pszVideoTag;
     m_video->codec_tag = MKTAG(t[0], t[1], t[2], t[3]);
   }
   if ((m_format->oformat->flags & AVFMT_GLOBALHEADER) != 0) m_video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (e.bScanOffset) av_opt_set_int(m_video->priv_data, "scan_offset", 1, 0);
-  if (avcodec_open2(m_video, codec, nullptr) < 0)
-    return Fail(std::string("the encoder ") + e.pszVideoCodec + " refused the settings");
+  AVDictionary* options = nullptr;
+  if (e.pszVideoOptions != nullptr) av_dict_parse_string(&options, e.pszVideoOptions, "=", ":", 0);
+  const bool opened = avcodec_open2(m_video, codec, &options) >= 0;
+  const bool allTaken = av_dict_count(options) == 0;
+  av_dict_free(&options);
+  if (!opened || !allTaken) return Fail(std::string("the encoder ") + e.pszVideoCodec + " refused the settings");
   m_videoStream = avformat_new_stream(m_format, nullptr);
   if (m_videoStream == nullptr || avcodec_parameters_from_context(m_videoStream->codecpar, m_video) < 0) {
     return Fail("cannot add the video stream");
@@ -172,6 +177,7 @@ bool FrameEncoder::Open(const std::string& path, const EncoderSettings& s, std::
     if (e.nMuxRate > 0) av_dict_set_int(&options, "muxrate", e.nMuxRate, 0);
     if (e.nPacketSize > 0) av_dict_set_int(&options, "packetsize", e.nPacketSize, 0);
     av_dict_set_int(&options, "preload", kMuxPreloadMicroseconds, 0);
+    if (e.pszMuxerOptions != nullptr) av_dict_parse_string(&options, e.pszMuxerOptions, "=", ":", 0);
     ok = avformat_write_header(m_format, &options) >= 0;
     av_dict_free(&options);
     if (!ok) Fail(std::string("the muxer ") + e.pszMuxer + " refused the settings");

@@ -1,8 +1,8 @@
 // Writes an export's frames into a file with FFmpeg's encoders and muxers:
 // pictures in 4:2:0, the encoder's own format, in frames the caller fills
 // and reuses; sound as interleaved float stereo, cut into the audio
-// encoder's frame size. One encoder thread each, so the same frames always
-// give the same bytes.
+// encoder's frame size. The encoders' thread counts are fixed by the
+// encoding, so the same frames always give the same bytes.
 #pragma once
 
 #include <cstdint>

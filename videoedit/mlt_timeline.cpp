@@ -76,7 +76,7 @@ mlt_producer MltTimeline::OpenClip(const Clip& clip, bool sound, std::string* er
   // Everything through the component's own decoders, which convert
   // straight into what is asked for; no normalising filters are needed.
   mlt_producer producer = sound ? NewSoundClipProducer(m_pProfile, clip.strPath, error)
-                                : NewVideoClipProducer(m_pProfile, clip.strPath, error);
+                                : NewVideoClipProducer(m_pProfile, clip.strPath, error, clip.eFit);
   if (producer != nullptr) m_aProducers.push_back(producer);
   return producer;
 }

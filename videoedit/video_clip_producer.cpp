@@ -80,6 +80,93 @@ void ImagePlanes(mlt_image_format format, int width, int height, uint8_t* image,
   planes[2] = planes[1] + static_cast<size_t>(cw) * ch;
 }
 
+// The blurred copy behind a contained picture is drawn at 1/kBlurScale of
+// the frame's size, blurred there and scaled up smoothly.
+constexpr int kBlurScale = 16;
+// How dark it is: luma kept above black, colour kept.
+constexpr int kBlurLumaPercent = 45;
+constexpr int kBlurChromaPercent = 70;
+
+// Black in MLT's 4:2:0 layout.
+void FillBlack(uint8_t* planes[4], int width, int height) {
+  const int cw = (width + 1) / 2;
+  const int ch = (height + 1) / 2;
+  std::memset(planes[0], 16, static_cast<size_t>(width) * height);
+  std::memset(planes[1], 128, static_cast<size_t>(cw) * ch);
+  std::memset(planes[2], 128, static_cast<size_t>(cw) * ch);
+}
+
+// A box blur of radius 1 over one plane, in place, then each sample moved
+// towards `centre`, keeping `percent` of its distance.
+void BlurAndFade(uint8_t* plane, int width, int height, int stride, int centre, int percent,
+                 std::vector<uint8_t>* scratch) {
+  scratch->resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(scratch->data() + static_cast<size_t>(y) * width, plane + static_cast<size_t>(y) * stride,
+                static_cast<size_t>(width));
+  }
+  const uint8_t* in = scratch->data();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      int sum = 0;
+      int n = 0;
+      for (int yy = std::max(0, y - 1); yy <= std::min(height - 1, y + 1); ++yy) {
+        for (int xx = std::max(0, x - 1); xx <= std::min(width - 1, x + 1); ++xx) {
+          sum += in[static_cast<size_t>(yy) * width + xx];
+          ++n;
+        }
+      }
+      const int blurred = (sum + n / 2) / n;
+      plane[static_cast<size_t>(y) * stride + x] = static_cast<uint8_t>(centre + (blurred - centre) * percent / 100);
+    }
+  }
+}
+
+// Where a picture of display shape `source` lies, contained, in a frame of
+// width x height shown at display shape `frame`: even offsets and sizes,
+// so that 4:2:0 chroma lines up.
+struct Placement {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+Placement Contain(double source, double frame, int width, int height) {
+  Placement p;
+  p.width = width;
+  p.height = height;
+  if (source > frame) {
+    p.height = std::max(2, static_cast<int>(std::lround(height * frame / source / 2.0)) * 2);
+  } else {
+    p.width = std::max(2, static_cast<int>(std::lround(width * source / frame / 2.0)) * 2);
+  }
+  p.width = std::min(p.width, width);
+  p.height = std::min(p.height, height);
+  p.x = (width - p.width) / 4 * 2;
+  p.y = (height - p.height) / 4 * 2;
+  return p;
+}
+
+// A 4:2:0 picture for the scaler to write into, its lines padded: the
+// scaler may write a little past a width that is not a multiple of 16.
+struct PaddedPicture {
+  static constexpr int kAlign = 64;
+  std::vector<uint8_t> data;
+  uint8_t* planes[4] = {};
+  int strides[4] = {};
+  void Resize(int width, int height) {
+    const int ch = (height + 1) / 2;
+    strides[0] = (width + kAlign - 1) / kAlign * kAlign + kAlign;
+    strides[1] = strides[2] = ((width + 1) / 2 + kAlign - 1) / kAlign * kAlign + kAlign;
+    const size_t luma = static_cast<size_t>(strides[0]) * (height + 1);
+    const size_t chroma = static_cast<size_t>(strides[1]) * (ch + 1);
+    data.resize(luma + 2 * chroma);
+    planes[0] = data.data();
+    planes[1] = planes[0] + luma;
+    planes[2] = planes[1] + chroma;
+  }
+};
+
 class ClipDecoder;
 
 // Decoders hold frames and threads: only the few used last stay open, the
@@ -94,10 +181,15 @@ class ClipDecoder {
  public:
   friend class OpenDecoderList<ClipDecoder>;
 
+  explicit ClipDecoder(ClipFit fit) : m_eFit(fit) {}
+
   ~ClipDecoder() {
     g_open.Remove(this);
     CloseFile();
     sws_freeContext(m_sws);
+    sws_freeContext(m_swsSmall);
+    sws_freeContext(m_swsLarge);
+    sws_freeContext(m_swsOut);
   }
 
   // Reads what the clip is and checks that its pictures decode (a file
@@ -107,6 +199,10 @@ class ClipDecoder {
     m_dFps = mlt_profile_fps(profile);
     m_nProfileWidth = profile->width;
     m_nProfileHeight = profile->height;
+    const double sar = profile->sample_aspect_num > 0 && profile->sample_aspect_den > 0
+                           ? static_cast<double>(profile->sample_aspect_num) / profile->sample_aspect_den
+                           : 1.0;
+    m_dFrameAspect = profile->width * sar / std::max(1, profile->height);
     m_strPath = path;
     const bool ok = OpenFile(error) && (DecodeNext() || Fail("cannot decode " + path, error));
     if (ok) {
@@ -152,14 +248,18 @@ class ClipDecoder {
       std::memcpy(image, m_shownImage.data(), size);
       return true;
     }
-    const AVPixelFormat target = PixelFormatOf(format);
-    m_sws = sws_getCachedContext(m_sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
-                                 height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (m_sws == nullptr) return false;
-    uint8_t* planes[4] = {};
-    int strides[4] = {};
-    ImagePlanes(format, width, height, image, planes, strides);
-    if (sws_scale(m_sws, frame->data, frame->linesize, 0, frame->height, planes, strides) != height) return false;
+    if (m_eFit == ClipFit::kStretch) {
+      const AVPixelFormat target = PixelFormatOf(format);
+      m_sws = sws_getCachedContext(m_sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                   width, height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
+      if (m_sws == nullptr) return false;
+      uint8_t* planes[4] = {};
+      int strides[4] = {};
+      ImagePlanes(format, width, height, image, planes, strides);
+      if (sws_scale(m_sws, frame->data, frame->linesize, 0, frame->height, planes, strides) != height) return false;
+    } else if (!Compose(frame, image, format, width, height)) {
+      return false;
+    }
     // Kept once a frame comes a second time: a clip at the timeline's rate
     // pays no copy.
     if (serial == m_nLastSerial) {
@@ -174,6 +274,120 @@ class ClipDecoder {
   }
 
  private:
+  // The display shape of a decoded picture: its size and pixel shape.
+  static double AspectOf(const AVFrame* frame) {
+    const AVRational sar = frame->sample_aspect_ratio;
+    const double pixel = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0;
+    return frame->width * pixel / std::max(1, frame->height);
+  }
+
+  // A reference to the middle part of `frame` that has the display shape
+  // `aspect`; null when out of memory.
+  static AVFrame* CropTo(const AVFrame* frame, double aspect) {
+    AVFrame* cropped = av_frame_clone(frame);
+    if (cropped == nullptr) return nullptr;
+    const double source = AspectOf(frame);
+    if (source > aspect) {
+      const int keep = std::max(1, static_cast<int>(std::lround(frame->width * aspect / source)));
+      cropped->crop_left = static_cast<size_t>((frame->width - keep) / 2);
+      cropped->crop_right = static_cast<size_t>(frame->width - keep) - cropped->crop_left;
+    } else {
+      const int keep = std::max(1, static_cast<int>(std::lround(frame->height * source / aspect)));
+      cropped->crop_top = static_cast<size_t>((frame->height - keep) / 2);
+      cropped->crop_bottom = static_cast<size_t>(frame->height - keep) - cropped->crop_top;
+    }
+    if (av_frame_apply_cropping(cropped, AV_FRAME_CROP_UNALIGNED) < 0) av_frame_free(&cropped);
+    return cropped;
+  }
+
+  // Scales `frame` whole into the 4:2:0 `planes` (the whole of them).
+  static bool ScaleInto(SwsContext** sws, const AVFrame* frame, uint8_t* const planes[4], const int strides[4], int w,
+                        int h) {
+    *sws = sws_getCachedContext(*sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), w, h,
+                                AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (*sws == nullptr) return false;
+    return sws_scale(*sws, frame->data, frame->linesize, 0, frame->height, planes, strides) == h;
+  }
+
+  // The same into a part of them at x, y (even), w x h (even). The scaler
+  // may write its chroma past a width that is not a multiple of 16, so the
+  // picture is scaled on its own first and then copied in.
+  bool ScaleIntoPart(const AVFrame* frame, uint8_t* const planes[4], const int strides[4], int x, int y, int w, int h) {
+    m_part.Resize(w, h);
+    if (!ScaleInto(&m_sws, frame, m_part.planes, m_part.strides, w, h)) return false;
+    for (int p = 0; p < 3; ++p) {
+      const int shift = p == 0 ? 0 : 1;
+      const int rows = p == 0 ? h : h / 2;
+      for (int r = 0; r < rows; ++r) {
+        std::memcpy(planes[p] + static_cast<size_t>((y >> shift) + r) * strides[p] + (x >> shift),
+                    m_part.planes[p] + static_cast<size_t>(r) * m_part.strides[p], static_cast<size_t>(w >> shift));
+      }
+    }
+    return true;
+  }
+
+  // The blurred, darkened copy of `frame` covering the whole canvas.
+  bool DrawBlurredCopy(const AVFrame* frame, uint8_t* const planes[4], const int strides[4], int width, int height) {
+    AVFrame* cropped = CropTo(frame, m_dFrameAspect);
+    if (cropped == nullptr) return false;
+    const int sw = std::max(4, width / kBlurScale / 2 * 2);
+    const int sh = std::max(4, height / kBlurScale / 2 * 2);
+    m_small.Resize(sw, sh);
+    uint8_t* const* small = m_small.planes;
+    const int* smallStrides = m_small.strides;
+    const bool scaled = ScaleInto(&m_swsSmall, cropped, small, smallStrides, sw, sh);
+    av_frame_free(&cropped);
+    if (!scaled) return false;
+    // Two passes of the blur; the second fades the result.
+    std::vector<uint8_t> scratch;
+    for (int pass = 0; pass < 2; ++pass) {
+      const bool last = pass == 1;
+      BlurAndFade(small[0], sw, sh, smallStrides[0], 16, last ? kBlurLumaPercent : 100, &scratch);
+      for (int p = 1; p <= 2; ++p)
+        BlurAndFade(small[p], sw / 2, sh / 2, smallStrides[p], 128, last ? kBlurChromaPercent : 100, &scratch);
+    }
+    m_swsLarge = sws_getCachedContext(m_swsLarge, sw, sh, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_YUV420P,
+                                      SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (m_swsLarge == nullptr) return false;
+    return sws_scale(m_swsLarge, small, smallStrides, 0, sh, planes, strides) == height;
+  }
+
+  // The picture laid on the frame by its fit (contain or cover), drawn in
+  // 4:2:0 and converted when another format is asked for.
+  bool Compose(const AVFrame* frame, uint8_t* image, mlt_image_format format, int width, int height) {
+    uint8_t* planes[4] = {};
+    int strides[4] = {};
+    uint8_t* canvas = image;
+    if (format != mlt_image_yuv420p) {
+      m_canvas.resize(static_cast<size_t>(ImageSize(mlt_image_yuv420p, width, height)));
+      canvas = m_canvas.data();
+    }
+    ImagePlanes(mlt_image_yuv420p, width, height, canvas, planes, strides);
+    bool ok = false;
+    if (m_eFit == ClipFit::kCover) {
+      AVFrame* cropped = CropTo(frame, m_dFrameAspect);
+      ok = cropped != nullptr && ScaleInto(&m_sws, cropped, planes, strides, width, height);
+      av_frame_free(&cropped);
+    } else {
+      const Placement at = Contain(AspectOf(frame), m_dFrameAspect, width, height);
+      if (m_eFit == ClipFit::kContainBlur && (at.width < width || at.height < height)) {
+        ok = DrawBlurredCopy(frame, planes, strides, width, height);
+      } else {
+        FillBlack(planes, width, height);
+        ok = true;
+      }
+      ok = ok && ScaleIntoPart(frame, planes, strides, at.x, at.y, at.width, at.height);
+    }
+    if (!ok || canvas == image) return ok;
+    m_swsOut = sws_getCachedContext(m_swsOut, width, height, AV_PIX_FMT_YUV420P, width, height, PixelFormatOf(format),
+                                    SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (m_swsOut == nullptr) return false;
+    uint8_t* out[4] = {};
+    int outStrides[4] = {};
+    ImagePlanes(format, width, height, image, out, outStrides);
+    return sws_scale(m_swsOut, planes, strides, 0, height, out, outStrides) == height;
+  }
+
   static bool Fail(const std::string& why, std::string* error) {
     if (error != nullptr) *error = why;
     return false;
@@ -284,6 +498,14 @@ class ClipDecoder {
   AVFrame* m_current = nullptr;  // the frame shown last
   AVFrame* m_pending = nullptr;  // decoded ahead: the frame after it
   SwsContext* m_sws = nullptr;
+  SwsContext* m_swsSmall = nullptr;  // the blurred copy: down ...
+  SwsContext* m_swsLarge = nullptr;  // ... and up again
+  SwsContext* m_swsOut = nullptr;    // a composed picture into another format
+  ClipFit m_eFit = ClipFit::kStretch;
+  double m_dFrameAspect = 4.0 / 3.0;  // the profile's display shape
+  std::vector<uint8_t> m_canvas;      // composing when not 4:2:0 is asked for
+  PaddedPicture m_small;              // the blurred copy before scaling up
+  PaddedPicture m_part;               // a contained picture before it is copied in
   int m_nStream = -1;
   int64_t m_nStart = 0;
   double m_timeBase = 0.0;
@@ -376,8 +598,8 @@ int GetFrame(mlt_producer producer, mlt_frame_ptr frame, int index) {
 
 }  // namespace
 
-mlt_producer NewVideoClipProducer(mlt_profile profile, const std::string& path, std::string* error) {
-  auto* decoder = new ClipDecoder();
+mlt_producer NewVideoClipProducer(mlt_profile profile, const std::string& path, std::string* error, ClipFit fit) {
+  auto* decoder = new ClipDecoder(fit);
   if (!decoder->Open(profile, path, error)) {
     delete decoder;
     return nullptr;

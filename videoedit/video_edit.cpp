@@ -31,9 +31,15 @@ bool ValidSpan(double start, double end) {
 
 bool ValidFrameSide(SHORT v) { return v >= 16 && v <= 4096 && v % 2 == 0; }
 
-// The pixel shape that shows width x height as a 4:3 picture, the display
-// shape of VCD, SVCD and DVD video.
-void DisplaySar(int width, int height, int* num, int* den) {
+// The pixel shape of an encoding's frames: square, or the shape that shows
+// width x height as a 4:3 picture, the display shape of VCD, SVCD and DVD
+// video.
+void DisplaySar(const OutputEncoding& encoding, int width, int height, int* num, int* den) {
+  if (encoding.bSquarePixels) {
+    *num = 1;
+    *den = 1;
+    return;
+  }
   int n = 4 * height;
   int d = 3 * width;
   const int g = std::gcd(n, d);
@@ -181,6 +187,12 @@ bool CVideoEditComponent::SetProperty(DISPID dispid, const VARIANT& value) {
       return true;
     case DISPID_VE_OutputFormat:
       return VariantGetI4(value, &m_nOutputFormat);
+    case DISPID_VE_ClipFit: {
+      LONG fit = 0;
+      if (!VariantGetI4(value, &fit) || fit < VE_FIT_STRETCH || fit > VE_FIT_COVER) return false;
+      m_nClipFit = fit;
+      return true;
+    }
     case DISPID_VE_FrameRate: {
       float rate = 0.0f;
       if (!VariantGetR4(value, &rate) || !std::isfinite(rate) || rate <= 0.0f || rate > 240.0f) return false;
@@ -211,6 +223,7 @@ bool CVideoEditComponent::GetProperty(DISPID dispid, VARIANT* value) {
     case DISPID_VE_OutputHeight: *value = VariantFromI2(OutputHeight()); return true;
     case DISPID_VE_ColorDepth: *value = VariantFromI2(m_nColorDepth); return true;
     case DISPID_VE_OutputFormat: *value = VariantFromI4(m_nOutputFormat); return true;
+    case DISPID_VE_ClipFit: *value = VariantFromI4(m_nClipFit); return true;
     case DISPID_VE_FrameRate: *value = VariantFromR4(m_fFrameRate); return true;
     case DISPID_VE_SwitchA: *value = VariantFromBool(m_bSwitchA); return true;
     case DISPID_VE_SwitchB: *value = VariantFromBool(m_bSwitchB); return true;
@@ -304,6 +317,7 @@ bool CVideoEditComponent::AddClipTo(TrackId track, const std::string& path, doub
   clip.dStart = start;
   clip.dEnd = end;
   clip.nFlag = flag;
+  if (!sound) clip.eFit = static_cast<ClipFit>(m_nClipFit);
   m_project.AddClip(track, std::move(clip));
   return true;
 }
@@ -438,7 +452,7 @@ bool CVideoEditComponent::ExportVideo(const std::string& path) {
   settings.nHeight = m_nFrameHeight;
   settings.nFpsNum = fpsNum;
   settings.nFpsDen = fpsDen;
-  DisplaySar(m_nFrameWidth, m_nFrameHeight, &settings.nSarNum, &settings.nSarDen);
+  DisplaySar(encoding, m_nFrameWidth, m_nFrameHeight, &settings.nSarNum, &settings.nSarDen);
   settings.nOutputWidth = OutputWidth();
   settings.nOutputHeight = OutputHeight();
   std::string error;
@@ -450,7 +464,7 @@ bool CVideoEditComponent::ExportVideo(const std::string& path) {
   target.pEncoding = &encoding;
   target.nWidth = OutputWidth();
   target.nHeight = OutputHeight();
-  DisplaySar(target.nWidth, target.nHeight, &target.nSarNum, &target.nSarDen);
+  DisplaySar(encoding, target.nWidth, target.nHeight, &target.nSarNum, &target.nSarDen);
   auto run = std::make_unique<ExportRun>(std::move(timeline), std::move(target));
 
   // Progress a few times a second of video, and always for the last frame.

@@ -79,6 +79,7 @@ class CVideoEditComponent : public IDispatchObject {
   bool m_bOutputHeightPut = false;
   SHORT m_nColorDepth = 24;
   LONG m_nOutputFormat = 0;
+  LONG m_nClipFit = VE_FIT_STRETCH;  // for the picture clips added next
   float m_fFrameRate = 25.0f;
   BOOL m_bSwitchA = FALSE;
   BOOL m_bSwitchB = FALSE;

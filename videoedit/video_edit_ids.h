@@ -16,7 +16,7 @@ enum VideoEditDispid : DISPID {
   DISPID_VE_FrameHeight = 0x0B,   // I2, 16..4096, even
   DISPID_VE_FrameWidth = 0x0C,    // I2, 16..4096, even
   DISPID_VE_ColorDepth = 0x0D,    // I2, 24 or 32
-  DISPID_VE_OutputFormat = 0x0F,  // I4: 0 VCD, 2 SVCD, 8 AVI, other DVD
+  DISPID_VE_OutputFormat = 0x0F,  // I4: a VideoOutputFormat
   DISPID_VE_FrameRate = 0x10,     // R4, frames per second
   DISPID_VE_SwitchA = 0x28,       // BOOL, kept
   DISPID_VE_SwitchB = 0x29,       // BOOL, kept
@@ -43,9 +43,35 @@ enum VideoEditDispid : DISPID {
   DISPID_VE_ExportStatus = 0xC9,      // () -> I4: a VideoExportStatus
   DISPID_VE_LastExportError = 0xCA,   // () -> BSTR: why it failed (ASCII)
 
+  // How picture clips meet the frame's shape.
+  DISPID_VE_ClipFit = 0xCB,  // I4 property: a VideoClipFit for the clips added after it
+
   // Events.
   DISPID_VE_ExportFinished = 1,  // ()
   DISPID_VE_ExportProgress = 2,  // (R8 position, R8 total), seconds
+};
+
+// OutputFormat codes. Frame size and frame rate always come from the
+// properties; the code chooses the encoding. Every code not named here
+// gives a DVD file.
+enum VideoOutputFormat : LONG {
+  VE_FORMAT_VCD = 0,        // MPEG-1 program stream for Video CD, PAL (GOP 15)
+  VE_FORMAT_DVD = 1,        // MPEG-2 program stream for DVD-Video, PAL (GOP 15)
+  VE_FORMAT_SVCD = 2,       // MPEG-2 program stream for Super Video CD, PAL (GOP 15)
+  VE_FORMAT_AVI = 8,        // MPEG-4 Part 2 and MP3 in AVI
+  VE_FORMAT_VCD_NTSC = 10,  // as VCD with NTSC's GOP of 18, for 352 x 240 at 29.97
+  VE_FORMAT_SVCD_NTSC = 11, // as SVCD with NTSC's GOP of 18, for 480 x 480 at 29.97
+  VE_FORMAT_DVD_NTSC = 12,  // as DVD with NTSC's GOP of 18, for 720 x 480 at 29.97
+  VE_FORMAT_MP4 = 20,       // H.264 High and AAC in MP4, square pixels, moov first
+};
+
+// ClipFit values: how a picture clip whose shape differs from the frame's
+// (as shown, pixel shape included) is laid on it.
+enum VideoClipFit : LONG {
+  VE_FIT_STRETCH = 0,       // scaled to fill the frame, shape lost (the default)
+  VE_FIT_CONTAIN = 1,       // whole, centred, black bars
+  VE_FIT_CONTAIN_BLUR = 2,  // whole, centred, over a blurred, darkened copy filling the frame
+  VE_FIT_COVER = 3,         // fills the frame, centred, the overhang cut off
 };
 
 enum VideoExportStatus : LONG {

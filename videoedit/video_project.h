@@ -15,12 +15,22 @@ constexpr int kTrackCount = 4;
 // What probing found out about a media file.
 enum class MediaKind { kVideo, kStill, kAudio };
 
+// How a picture clip meets a frame of another shape (as shown, pixel shapes
+// included).
+enum class ClipFit {
+  kStretch,      // fills the frame, shape lost
+  kContain,      // whole, centred, black bars
+  kContainBlur,  // whole, centred, over a blurred, darkened copy of itself
+  kCover,        // fills the frame, centred, the overhang cut off
+};
+
 struct Clip {
   std::string strPath;  // file-system path (UTF-8)
   MediaKind eKind = MediaKind::kVideo;
   double dStart = 0.0;  // timeline seconds; dEnd > dStart
   double dEnd = 0.0;
   int nFlag = 0;        // kept as given; it selects nothing
+  ClipFit eFit = ClipFit::kStretch;  // picture clips only
 };
 
 // Effect codes: how the main track replaces the background track over an

@@ -120,6 +120,35 @@ TEST(MediaLineTest, KeywordsAndFields) {
   }
 }
 
+// The video lines' optional field after the flag: how the picture meets
+// the frame. Unknown words, audio lines and lines without it give none.
+TEST(MediaLineTest, TheFitField) {
+  struct Case {
+    const char* line;
+    long nFit;
+    short nFlag;
+  };
+  const Case cases[] = {
+      {"AddVideo|v.jpg|0|10|1|stretch", 0, 1},
+      {"AddVideo|v.jpg|0|10|0|contain", 1, 0},
+      {"AddBgVideo|v.jpg|0|10|0|contain-blur", 2, 0},
+      {"AddVideo|v.jpg|0|10|-3|cover", 3, -3},
+      {"AddVideo|v.jpg|0|10|0|cover|later fields", 3, 0},
+      {"AddVideo|v.jpg|0|10|1", -1, 1},
+      {"AddVideo|v.jpg|0|10|1|extra", -1, 1},
+      {"AddVideo|v.jpg|0|10|1|Cover", -1, 1},
+      {"AddVideo|v.jpg|0|10|1|", -1, 1},
+      {"AddAudio|a.mp3|0|10|contain", -1, 0},
+  };
+  for (const Case& c : cases) {
+    MediaLine m;
+    ASSERT_TRUE(ParseMediaLine(c.line, m)) << c.line;
+    EXPECT_EQ(m.nFit, c.nFit) << c.line;
+    EXPECT_EQ(m.nFlag, c.nFlag) << c.line;
+    EXPECT_DOUBLE_EQ(m.dEnd, 10.0) << c.line;
+  }
+}
+
 TEST_F(JobFilesTest, MediaLinesInFileOrderAndTheLength) {
   std::vector<MediaLine> lines = ReadJob(
       "0\no\nFALSE\np\nempty||\nFALSE\n"

@@ -165,6 +165,12 @@ TEST_F(LyricPicturesTest, RowsByFormatCode) {
   EXPECT_EQ(LyricPictureRow(1), 526);
   EXPECT_EQ(LyricPictureRow(8), 526);
   EXPECT_EQ(LyricPictureRow(-1), 526);
+  // The codes for today's screens: the row ends at 90 % of the height.
+  EXPECT_EQ(LyricPictureRow(10), 194);   // 352 x 240, rows of 22
+  EXPECT_EQ(LyricPictureRow(12), 390);   // 720 x 480, rows of 42
+  EXPECT_EQ(LyricPictureRow(20), 584);   // 1280 x 720, rows of 64
+  EXPECT_EQ(LyricPictureRow(23), 878);   // 1920 x 1080, rows of 94
+  EXPECT_EQ(LyricPictureRow(24), 1634);  // 1080 x 1920, rows of 94
 }
 
 }  // namespace

@@ -150,16 +150,34 @@ TEST_F(DialogTest, ModeAllPutsTheJobAndItsLyricPicturesThenReportsToTheHost) {
   EXPECT_EQ(m_pJob->m_dProgressMark, 2.0);
 }
 
-TEST_F(DialogTest, ModeAllFrameSizesAndRowsByFormatCode) {
+// The older codes keep their sizes, 25 fps and the code as OutputFormat;
+// the codes for today's screens give their own sizes, rates and formats
+// (NTSC discs at 29.97, MP4 as 20), with the lyric row's bottom at 90 % of
+// the height.
+TEST_F(DialogTest, ModeAllFrameSizesRatesFormatsAndRowsByFormatCode) {
   struct Case {
     int nFormat;
     const char* pszWidth;
     const char* pszHeight;
+    const char* pszRate;
+    const char* pszOutputFormat;
     const char* pszRow;
   };
-  const Case cases[] = {{0, "352", "288", "258"}, {2, "480", "576", "538"}, {1, "720", "576", "526"},
-                        {8, "720", "576", "526"}};
+  const Case cases[] = {{0, "352", "288", "25", "0", "258"},
+                        {2, "480", "576", "25", "2", "538"},
+                        {1, "720", "576", "25", "1", "526"},
+                        {8, "720", "576", "25", "8", "526"},
+                        {10, "352", "240", "29.97", "10", "194"},
+                        {11, "480", "480", "29.97", "11", "390"},
+                        {12, "720", "480", "29.97", "12", "390"},
+                        {20, "1280", "720", "25", "20", "584"},
+                        {21, "1280", "720", "30", "20", "584"},
+                        {22, "1920", "1080", "25", "20", "878"},
+                        {23, "1920", "1080", "30", "20", "878"},
+                        {24, "1080", "1920", "25", "20", "1634"},
+                        {25, "1080", "1920", "30", "20", "1634"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.nFormat);
     WriteAllJob(std::to_string(c.nFormat) + "\nC:\\o.mpg\nTRUE\nC:\\p\nempty||\nFALSE\nAddVideo|C:\\v.avi|0|4|0\n");
     Write("c/winpldll/finallrcpass.ini", "0\n");
     Write("c/winpldll/lrc.lrc", "[00:01]x\n");
@@ -170,12 +188,51 @@ TEST_F(DialogTest, ModeAllFrameSizesAndRowsByFormatCode) {
     EXPECT_EQ(log[1], std::string("FrameHeight=") + c.pszHeight);
     EXPECT_EQ(log[2], std::string("OutputWidth=") + c.pszWidth);
     EXPECT_EQ(log[3], std::string("OutputHeight=") + c.pszHeight);
-    EXPECT_EQ(log[5], "OutputFormat=" + std::to_string(c.nFormat));
+    EXPECT_EQ(log[4], std::string("FrameRate=") + c.pszRate);
+    EXPECT_EQ(log[5], std::string("OutputFormat=") + c.pszOutputFormat);
     EXPECT_EQ(LogFrom("AddOverlayPicture").front(),
               std::string("AddOverlayPicture(C:\\p\\PLOutBuffer\\0LRC.png, 0, ") + c.pszRow + ", 1, 4, 0)");
     m_pDlg.reset();
     m_log.clear();
   }
+}
+
+// A media line's fit is put before its call only when it differs from the
+// one put last (stretch at first): a job without fits makes no such call,
+// and a line without one goes back to stretch.
+TEST_F(DialogTest, ModeAllPutsEachVideoLinesFitWhenItChanges) {
+  WriteAllJob("20\r\nC:\\o.mp4\r\nFALSE\r\nC:\\p\r\nempty||\r\nFALSE\r\n",
+              "AddVideo|C:\\a.jpg|0|4|0|stretch\r\n"
+              "AddVideo|C:\\b.jpg|4|8|0|contain-blur\r\n"
+              "AddBgVideo|C:\\c.jpg|0|8|0|contain-blur\r\n"
+              "AddAudio|C:\\s.mp3|0|8\r\n"
+              "AddVideo|C:\\d.jpg|8|9|0|cover\r\n"
+              "AddVideo|C:\\e.jpg|9|10|0\r\n"
+              "AddVideo|C:\\f.jpg|10|11|0|contain\r\n");
+  Run(" all", {[this] { Control().FireFinished(); }});
+  EXPECT_THAT(LogFrom("NewProject()"), ElementsAreArray(std::vector<std::string>{
+                                           "NewProject()",
+                                           "AddVideo(C:\\a.jpg, 0, 4, 0)",
+                                           "ClipFit=2",
+                                           "AddVideo(C:\\b.jpg, 4, 8, 0)",
+                                           "AddBgVideo(C:\\c.jpg, 0, 8, 0)",
+                                           "AddAudio(C:\\s.mp3, 0, 8)",
+                                           "ClipFit=3",
+                                           "AddVideo(C:\\d.jpg, 8, 9, 0)",
+                                           "ClipFit=0",
+                                           "AddVideo(C:\\e.jpg, 9, 10, 0)",
+                                           "ClipFit=1",
+                                           "AddVideo(C:\\f.jpg, 10, 11, 0)",
+                                           "ExportVideo(C:\\o.mp4)",
+                                       }));
+}
+
+// The command-line clips of the new codes have the frame and rate of the
+// export they are made for, still as AVI.
+TEST_F(DialogTest, ModeNewOneClipsOfTheNewCodes) {
+  Run(" newone|bg.bmp|clip.bmp|C:\\clips\\out.avi|23|1", {[this] { Control().FireFinished(); }});
+  EXPECT_THAT(LogFrom("FrameWidth"), testing::IsSupersetOf({"FrameWidth=1920", "FrameHeight=1080", "OutputFormat=8",
+                                                             "FrameRate=30"}));
 }
 
 TEST_F(DialogTest, LyricsOnWithoutEntriesExportsWithoutPictures) {

@@ -152,6 +152,7 @@ class RecordingVideoEdit : public IDispatchObject {
       case DISPID_VE_OutputHeight: return "OutputHeight";
       case DISPID_VE_SwitchD: return "SwitchD";
       case DISPID_VE_LevelB: return "LevelB";
+      case DISPID_VE_ClipFit: return "ClipFit";
       case DISPID_VE_ExportVideo: return "ExportVideo";
       case DISPID_VE_AddAudio: return "AddAudio";
       case DISPID_VE_AddVideo: return "AddVideo";

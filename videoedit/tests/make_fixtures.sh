@@ -33,6 +33,14 @@ ff -f lavfi -i "color=c=white:s=40x20,format=rgba,geq=r=255:g=255:b=255:a='if(lt
   -frames:v 1 overlay.png
 # The same picture under a Chinese name (字幕.png, UTF-8 on disk).
 cp overlay.png "字幕.png"
+# Photos of other shapes for the fit modes: a white circle (diameter 200)
+# in the middle of a red portrait 400 x 800 and a red panorama 1440 x 400.
+circle() {
+  ff -f lavfi -i "color=c=red:s=$1x$2,format=rgb24,geq=r=255:g='if(lt(hypot(X-$1/2,Y-$2/2),100),255,0)':b='if(lt(hypot(X-$1/2,Y-$2/2),100),255,0)'" \
+    -frames:v 1 "$3"
+}
+circle 400 800 portrait.png
+circle 1440 400 panorama.png
 # Broken media: a cut-off video, a text file named as a picture.
 head -c 400 blue.avi > broken.avi
 echo "not a picture" > text.png

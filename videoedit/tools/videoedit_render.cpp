@@ -9,6 +9,9 @@
 //         bgaudio|PATH|START|END     background audio track
 //         effect|CODE|START|END      transition from background to main
 //         overlay|PATH|X|Y|START|END picture on top, unscaled
+//         fit|N                      ClipFit for the clips that follow
+//                                    (0 stretch, 1 contain, 2 contain on
+//                                    a blurred copy, 3 cover)
 //
 // Exits 0 when the export succeeded, 1 when it failed, 2 on a bad command
 // line. Numbers are read without the locale.
@@ -87,6 +90,11 @@ bool ItemCall(const std::string& item, DISPID* dispid, std::vector<VARIANT>* arg
               : kind == "bgvideo" ? DISPID_VE_AddBgVideo
               : kind == "audio"   ? DISPID_VE_AddAudio
                                   : DISPID_VE_AddBgAudio;
+    return true;
+  }
+  if (kind == "fit" && f.size() == 2 && ReadLong(f[1], &a)) {
+    *dispid = DISPID_VE_ClipFit;
+    *args = {VariantFromI4(static_cast<LONG>(a))};
     return true;
   }
   if (kind == "effect" && f.size() == 4 && ReadLong(f[1], &a) && ReadDouble(f[2], &start) && ReadDouble(f[3], &end)) {
@@ -176,7 +184,9 @@ int main(int argc, char** argv) {
     DISPID dispid = 0;
     std::vector<VARIANT> args;
     if (!ItemCall(item, &dispid, &args)) return Usage();
-    if (!editor->Invoke(dispid, args, nullptr)) std::fprintf(stderr, "videoedit_render: refused: %s\n", item.c_str());
+    const bool ok =
+        dispid == DISPID_VE_ClipFit ? editor->SetProperty(dispid, args[0]) : editor->Invoke(dispid, args, nullptr);
+    if (!ok) std::fprintf(stderr, "videoedit_render: refused: %s\n", item.c_str());
   }
   editor->Invoke(DISPID_VE_ExportVideo, {VariantFromBstr(output)}, nullptr);
   while (!finished) NextTask()();
