@@ -111,7 +111,7 @@ std::string LineList(const std::vector<size_t>& lines) {
 bool PlanLyricJob(const LyricSong& song, const Manifest& m, LyricJobPlan& plan, std::string* pError) {
   plan = LyricJobPlan{};
   const LyricTimeline timeline = LyricTimeline::ForManifest(m);
-  const LyricPictureLayout layout = LyricLayoutForFormat(FormatCode(m.format));
+  const LyricPictureLayout layout = LyricLayoutFor(GeometryFor(m));
   std::vector<LyricCue> cues = BuildLyricCues(song);
   // Reelwright shows nothing from the end of the video on: such lines are
   // left out, so that the last one shown ends with the video.
@@ -258,7 +258,7 @@ bool JobFolderWriter::Begin(const Manifest& m, const std::string& strDriveC, std
   for (const std::string& w : m_plan.warnings) m_report.warnings.push_back(m.lyrics->strFile + ": " + w);
   m_report.nPictures = m_plan.nPictures;
   if (!MakeFolder(strDriveC + "/pictures", pError) || !MakeFolder(m_strPictureDir, pError)) return false;
-  m_layout = LyricLayoutForFormat(FormatCode(m.format));
+  m_layout = LyricLayoutFor(GeometryFor(m));
   // A picture takes well under half a byte a pixel of its row: refused at
   // once rather than when the disk is full.
   const unsigned long long nNeeded =

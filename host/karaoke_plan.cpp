@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/output_geometry.h"
+
 namespace host {
 
 namespace {
@@ -23,6 +25,8 @@ double AsWritten(double d) {
 
 LyricTimeline LyricTimeline::ForManifest(const Manifest& m) {
   LyricTimeline t;
+  const OutputGeometry g = GeometryFor(m);
+  t.dFrameSeconds = static_cast<double>(g.nFpsDen) / g.nFpsNum;
   if (m.lyrics) {
     t.bCutMode = m.lyrics->bCutMode;
     if (m.lyrics->align) {

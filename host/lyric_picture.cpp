@@ -331,38 +331,32 @@ std::pair<std::string, std::string> BreakNearMiddle(const std::string& strGbk, M
 
 }  // namespace
 
-LyricPictureLayout LyricLayoutForFormat(int nFormatCode) {
+LyricPictureLayout LyricLayoutFor(const OutputGeometry& g) {
   LyricPictureLayout l;
-  if (nFormatCode == 0) {
-    l.nFrameWidth = 352;
-    l.nFrameHeight = 288;
-    l.nRowTop = 258;
-    l.nFontHeight = 22;
-    l.nOutline = 2;
-  } else if (nFormatCode == 2) {
-    l.nFrameWidth = 480;
-    l.nFrameHeight = 576;
-    l.nRowTop = 538;
-    l.nFontHeight = 30;
-    l.nOutline = 2;
-  } else {
-    l.nFrameWidth = 720;
-    l.nFrameHeight = 576;
-    l.nRowTop = 526;
-    l.nFontHeight = 40;
-    l.nOutline = 3;
-  }
-  l.nWidth = l.nFrameWidth;
-  l.nHeight = l.nFrameHeight - l.nRowTop;
-  // Pixel width : height of a frame shown at 4:3 is (4/3) * H / W; the
-  // glyphs are drawn narrower by its inverse.
-  l.dSqueeze = 0.75 * l.nFrameWidth / l.nFrameHeight;
+  l.nFrameWidth = g.nFrameWidth;
+  l.nFrameHeight = g.nFrameHeight;
+  l.nRowTop = g.nLyricRowTop;
+  l.nWidth = g.nFrameWidth;
+  l.nHeight = g.nLyricRowHeight;
+  // A pixel's width : height is dPixelAspect; the glyphs are drawn
+  // narrower by its inverse.
+  l.dSqueeze = 1.0 / g.dPixelAspect;
+  l.nFontHeight = g.nTextHeight;
+  // An outline of about a thirteenth of the glyph: 2 pixels for VCD and
+  // SVCD, 3 for DVD, 4 at 720p, 6 at 1080p.
+  l.nOutline = std::max(2, (g.nTextHeight + 6) / 13);
   l.nMinFontHeight = 12;
   l.nMargin = 8;
-  // Two rows with their outlines and an outline's gap between them; the
-  // 30 pixels of a VCD row hold one.
-  if (nFormatCode != 0) l.nTwoRowFontHeight = (l.nHeight - 3 * l.nOutline) / 2;
+  // Two rows with their outlines and an outline's gap between them, where
+  // that leaves glyphs of a useful size (not in the 30 pixels of a VCD).
+  const int nTwoRows = (l.nHeight - 3 * l.nOutline) / 2;
+  if (nTwoRows >= 14) l.nTwoRowFontHeight = nTwoRows;
   return l;
+}
+
+LyricPictureLayout LyricLayoutForFormat(int nFormatCode) {
+  const OutputFormat format = nFormatCode == 0 ? OutputFormat::kVcd : nFormatCode == 2 ? OutputFormat::kSvcd : OutputFormat::kDvd;
+  return LyricLayoutFor(GeometryFor(format));
 }
 
 LyricCueText LayOutCueText(const LyricPictureLayout& layout, const std::vector<std::string>& gbkLines) {

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/output_geometry.h"
 #include "platform/gdi/surface.h"
 
 namespace host {
@@ -47,8 +48,10 @@ struct LyricPictureLayout {
   int nMargin = 0;      // free pixels at the left and right ends
 };
 
-// The layout for a job file's format code (0 VCD, 2 SVCD, else DVD), with
-// Reelwright's frame sizes and lyric rows.
+// The layout for an output: its frame, pixel shape and Reelwright's lyric
+// row, the glyph height of one row of text in proportion to the frame.
+LyricPictureLayout LyricLayoutFor(const OutputGeometry& geometry);
+// The same for a PAL disc's job file format code (0 VCD, 2 SVCD, else DVD).
 LyricPictureLayout LyricLayoutForFormat(int nFormatCode);
 
 // Colours (0x00RRGGBB) of the two looks and the outline.

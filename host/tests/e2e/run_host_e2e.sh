@@ -2,7 +2,7 @@
 # End-to-end tests of photoloom-host with the real Reelwright:
 #   run_host_e2e.sh HOST REELWRIGHT CASE
 # CASE: all-vcd (also without a display: the host brings its own Xvfb),
-# all-svcd, karaoke-dvd, karaoke-vcd, newone, plain, interrupt, terminate,
+# all-svcd, karaoke-dvd, karaoke-mp4, karaoke-vcd, newone, plain, interrupt, terminate,
 # no-room, manifest-errors.
 # The videos are a few seconds long and plain-coloured, so that the lyric
 # pixels are told apart from the picture.
@@ -244,6 +244,28 @@ JSON
   echo "two rows at 8.4 s: top $st/$tt, bottom $sb/$tb"
   [ "$tt" -lt 5 ] && [ "$sb" -gt 100 ] && [ "$tb" -gt 100 ] ||
     fail "the second row is not being sung at 8.4 s (top $st/$tt, bottom $sb/$tb)"
+  ;;
+karaoke-mp4)
+  # A 720p MP4 at 30 fps: the lyric row inside the title-safe area (the
+  # lowest tenth of the picture free), glyphs in proportion to the frame,
+  # the wipe on time.
+  ff -f lavfi -i "color=c=0x2040a0:size=1280x720" -frames:v 1 "$work/blue.png"
+  ff -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=4" -ac 2 "$work/tone.wav"
+  printf '[00:00.50]月亮代表我的心\n[00:03.50]\n' >"$work/song.lrc"
+  cat >"$work/project.json" <<JSON
+{"output": "out.mp4", "format": "mp4", "size": "720p", "fps": 30,
+ "clips": [{"path": "blue.png", "start": 0, "end": 4}],
+ "audio": [{"path": "tone.wav", "start": 0, "end": 4}],
+ "lyrics": {"file": "song.lrc"}}
+JSON
+  (cd "$work" && "$host" export project.json --reelwright "$reel" >"$work/host.log" 2>&1) || fail "the host exited with $?"
+  [ "$(probe "$work/out.mp4" codec_name)" = h264 ] || fail "not H.264"
+  # 7 characters of 50 pixels wiped from 0.5 s to 3.5 s (frames 15 to 105).
+  check_shares "$work/out.mp4" 0 584 1280 64 24:0.10 60:0.50 96:0.90
+  read -r _ s _ t _ left _ right _ _ < <(stats "$work/out.mp4" 60 0 584 1280 64)
+  [ $((right - left)) -gt 330 ] && [ $((right - left)) -lt 380 ] || fail "the line is $((right - left)) pixels wide, not about 350"
+  read -r _ s _ t _ _ _ _ _ _ < <(stats "$work/out.mp4" 60 0 648 1280 72)
+  [ $((s + t)) -lt 5 ] || fail "lyric pixels in the lowest tenth of the picture"
   ;;
 karaoke-vcd)
   # A line too long for the VCD row even at the smallest size is cut with
