@@ -197,6 +197,14 @@ bool PlanLyricJob(const LyricSong& song, const Manifest& m, LyricJobPlan& plan, 
   return true;
 }
 
+int LyricPictureLevel(int nPictures, const LyricPictureLayout& layout) {
+  // A stored picture takes a byte a pixel of its row at most.
+  const unsigned long long nStored = static_cast<unsigned long long>(std::max(0, nPictures)) *
+                                     static_cast<unsigned long long>(layout.nWidth) *
+                                     static_cast<unsigned long long>(layout.nHeight);
+  return nStored <= kStoredPicturesAtMost ? 0 : 1;
+}
+
 std::string FormatCueLyricFile(const LyricJobPlan& plan) {
   std::string out;
   for (const PlannedCue& cue : plan.cues) {
@@ -273,7 +281,7 @@ bool JobFolderWriter::Begin(const Manifest& m, const std::string& strDriveC, std
     return false;
   }
   const int nThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-  m_pWriter = std::make_unique<PictureWriter>(m_strPictureDir, nThreads, kLyricPictureLevel);
+  m_pWriter = std::make_unique<PictureWriter>(m_strPictureDir, nThreads, LyricPictureLevel(m_plan.nPictures, m_layout));
   return true;
 }
 

@@ -27,9 +27,12 @@ constexpr char kPictureFolder[] = "C:\\pictures";
 // The job file's text.
 std::string FormatJobFile(const Manifest& manifest);
 
-// The compression of the lyric pictures: libdeflate's fastest level, which
-// makes them about a tenth of their stored size at a few times the cost.
-constexpr int kLyricPictureLevel = 1;
+// The compression of the lyric pictures: stored while they are small
+// together (fastest to write and for Reelwright to read), else libdeflate's
+// fastest level, which makes them a third to a fifth of their stored size at
+// a few times the cost.
+constexpr unsigned long long kStoredPicturesAtMost = 32ull * 1000 * 1000;
+int LyricPictureLevel(int nPictures, const LyricPictureLayout& layout);
 
 // Reads the user's lyric file. False with *pError when it cannot be read or
 // is neither UTF-8 nor GBK.
