@@ -167,16 +167,17 @@ if /usr/bin/python3 "$checker" "${shots[0]}" "$scratch/PictureFile.aside" 2>/dev
 fi
 mv "$scratch/PictureFile.aside" "$pictures"
 
-# On a display, Lunadesk's window has the class the desktop entry names, by
-# which docks group it with its launcher.
+# On a display, Lunadesk's window carries the name the desktop entry gives as
+# StartupWMClass (the instance part of WM_CLASS), by which docks group it
+# with its launcher.
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/lunadesk.desktop")
 if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null; then
   PLATFORM_DRIVER=x11 "$root/usr/bin/lunadesk" 2>"$scratch/x11.err" &
   pid=$!
-  found=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --class "^$wm_class\$" 2>/dev/null | head -1) || true
+  found=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --classname "^$wm_class\$" 2>/dev/null | head -1) || true
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  [ -n "$found" ] || fail "no window of class $wm_class (StartupWMClass) from lunadesk"
+  [ -n "$found" ] || fail "no window with the WM_CLASS name $wm_class (StartupWMClass) from lunadesk"
 else
   echo "package: no display; the window class check is left out" >&2
 fi

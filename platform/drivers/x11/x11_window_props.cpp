@@ -4,7 +4,6 @@
 #include "platform/drivers/x11/x11_xutil.h"
 #include <unistd.h>
 
-#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -94,14 +93,7 @@ void SetBaseProperties(Display* pDisplay, const Atoms& atoms, Window window, con
     const char* pszSlash = std::strrchr(szExe, '/');
     strName = pszSlash != nullptr ? pszSlash + 1 : szExe;
   }
-  // The class is the program's name, capitalised as X classes are, so that
-  // docks match it with the desktop entry's StartupWMClass; the window class
-  // stands in only when the program's path is unknown.
   std::string strClass = pszClass != nullptr && pszClass[0] != '\0' ? pszClass : strName;
-  if (n > 0 && !strName.empty()) {
-    strClass = strName;
-    strClass[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(strClass[0])));
-  }
   classHint.res_name = strName.data();
   classHint.res_class = strClass.data();
   XSetClassHint(pDisplay, window, &classHint);
