@@ -33,6 +33,7 @@ CReelwrightDlg* g_pCurrent = nullptr;
 // A refused job is also one line on standard error, for whoever started the
 // program by hand: the message box alone says nothing in a terminal.
 void TellRefusal(const std::string& strWhat) { std::fprintf(stderr, "reelwright: %s\n", strWhat.c_str()); }
+const std::string kPlainJobForm = "CLIP<PICTURE>UNUSED*FORMAT|FLAGS?BASE (see reelwright(1))";
 
 }  // namespace
 
@@ -92,8 +93,7 @@ BOOL CReelwrightDlg::OnInitDialog() {
 void CReelwrightDlg::RunJob(LPCSTR lpszCommandLine) {
   m_eMode = ChooseJobMode(lpszCommandLine);
   if (m_eMode == JobMode::None) {
-    TellRefusal("no job on the command line: it is \"all\", \"newone|...\" or "
-                "CLIP<PICTURE>UNUSED*FORMAT|FLAGS?BASE (see reelwright(1))");
+    TellRefusal("no job on the command line: it is \"all\", \"newone|...\" or " + kPlainJobForm);
     Close();
     return;
   }
@@ -195,8 +195,7 @@ void CReelwrightDlg::ModeNewOne(LPCSTR lpszCommandLine) {
 
 void CReelwrightDlg::ModePlain(LPCSTR lpszCommandLine) {
   if (!ParsePlainCommandLine(lpszCommandLine, m_job)) {
-    TellRefusal("cannot read the job of the command line: a plain job is "
-                "CLIP<PICTURE>UNUSED*FORMAT|FLAGS?BASE (see reelwright(1))");
+    TellRefusal("cannot read the job of the command line: a plain job is " + kPlainJobForm);
     m_eOutcome = Outcome::kRefused;
     Close();
     return;
