@@ -1,6 +1,10 @@
 #include "reelwright/reelwright_dlg.h"
 
+#include <cstdio>
+#include <string>
+
 #include "platform/afx/afx_controls.h"
+#include "platform/system/paths.h"
 #include "platform/system/process.h"
 #include "reelwright/host_messages.h"
 #include "reelwright/job_files.h"
@@ -25,6 +29,11 @@ const char* const kConfusionMessage =
     "\xc2\xb4\xed\xce\xf3\xa3\xa1";
 
 CReelwrightDlg* g_pCurrent = nullptr;
+
+// A refused job is also one line on standard error, for whoever started the
+// program by hand: the message box alone says nothing in a terminal.
+void TellRefusal(const std::string& strWhat) { std::fprintf(stderr, "reelwright: %s\n", strWhat.c_str()); }
+const std::string kPlainJobForm = "CLIP<PICTURE>UNUSED*FORMAT|FLAGS?BASE (see reelwright(1))";
 
 }  // namespace
 
@@ -84,6 +93,7 @@ BOOL CReelwrightDlg::OnInitDialog() {
 void CReelwrightDlg::RunJob(LPCSTR lpszCommandLine) {
   m_eMode = ChooseJobMode(lpszCommandLine);
   if (m_eMode == JobMode::None) {
+    TellRefusal("no job on the command line: it is \"all\", \"newone|...\" or " + kPlainJobForm);
     Close();
     return;
   }
@@ -149,7 +159,7 @@ void CReelwrightDlg::ModeAll() {
     }
   };
   if (!ReadJobFolder(GetJobFolder(), m_job, m_lyrics, onHeader, onMedia)) {
-    Refuse(kJobFileMessage);
+    Refuse(kJobFileMessage, "cannot read the job file " + TranslatePath(GetJobFilePath()));
     return;
   }
   if (m_job.m_bLyrics) {
@@ -193,13 +203,15 @@ void CReelwrightDlg::ModeNewOne(LPCSTR lpszCommandLine) {
 
 void CReelwrightDlg::ModePlain(LPCSTR lpszCommandLine) {
   if (!ParsePlainCommandLine(lpszCommandLine, m_job)) {
+    TellRefusal("cannot read the job of the command line: a plain job is " + kPlainJobForm);
     m_eOutcome = Outcome::kRefused;
     Close();
     return;
   }
   PutClipSettings();
   if (m_job.m_nCleanup != 1) {
-    Refuse(kConfusionMessage);
+    Refuse(kConfusionMessage, "the job's flags field asks for clean-up " + std::to_string(m_job.m_nCleanup) +
+                                  " (its second character must be 1)");
     return;
   }
   m_videoEdit.AddVideo(m_job.GetPlainPicturePath(), 0.0, 2.0, 0);
@@ -216,8 +228,9 @@ void CReelwrightDlg::HideWindow() {
   ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
 }
 
-void CReelwrightDlg::Refuse(LPCSTR lpszMessage) {
+void CReelwrightDlg::Refuse(LPCSTR lpszMessage, const std::string& strWhat) {
   m_eOutcome = Outcome::kRefused;
+  TellRefusal(strWhat);
   AfxMessageBox(lpszMessage, MB_OK | MB_ICONEXCLAMATION);
   Close();
 }
@@ -239,8 +252,12 @@ void CReelwrightDlg::OnExportFinished() {
   if (m_job.m_bAllMode) {
     SendToHostMain(kAllFinishedCode, kAllFinishedCode);
   } else if (m_job.m_nCleanup == 1) {
-    DeleteFileA(m_job.GetPlainPicturePath());
-    DeleteFileA(m_job.GetPlainBackgroundPath());
+    // The two pictures may be all the user has of the clip: they go only
+    // once the clip made of them is written.
+    if (m_eOutcome == Outcome::kSucceeded) {
+      DeleteFileA(m_job.GetPlainPicturePath());
+      DeleteFileA(m_job.GetPlainBackgroundPath());
+    }
     SendToHostMain(kStoppedCode, 0);
   }
   Close();

@@ -7,6 +7,8 @@
 // request ends the dialog.
 #pragma once
 
+#include <string>
+
 #include "platform/afx/afxwin.h"
 #include "reelwright/command_line_job.h"
 #include "reelwright/export_job.h"
@@ -71,7 +73,8 @@ class CReelwrightDlg : public CDialog {
   void PutClipSettings();
   void AddLyricPictures();
   void HideWindow();
-  void Refuse(LPCSTR lpszMessage);
+  // Shows the message, says what could not be read on standard error, closes.
+  void Refuse(LPCSTR lpszMessage, const std::string& strWhat);
   void Close();
 
   ExportJob& m_job;

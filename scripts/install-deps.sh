@@ -31,8 +31,11 @@ PACKAGES=(
   xvfb xdotool x11-apps x11-utils faketime
   # a real iCalendar reader for the test of lunarcal's --ics file
   python3-icalendar
-  # the Debian package: dpkg-shlibdeps computes its dependencies, lintian checks it
-  dpkg-dev lintian
+  # the Debian packages: built by dpkg-buildpackage with debhelper, checked by
+  # lintian; appstreamcli checks Lunadesk's metainfo
+  dpkg-dev debhelper lintian appstream
+  # cal, against which lunarcal's cal-style arguments are tested
+  ncal
   # the number readers are tested in a comma-decimal locale (generated below)
   locales
 )

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Builds the Debian package photoloom-tools (Lunadesk, Reelwright,
-# photoloom-host and lunarcal) with CPack, checks it with lintian and prints
-# its path. It installs nothing but the build's own Debian packages
-# (scripts/install-deps.sh); install the result with
-#   sudo apt install ./build/package/photoloom-tools_*.deb
+# Builds the Debian packages the Debian way: dpkg-buildpackage on a clean
+# copy of the tree in build/packages/ (packaging/build_packages.sh), then
+# lintian; prints the paths of the three packages:
+#   lunadesk          Lunadesk and lunarcal
+#   photoloom-export  Reelwright and photoloom-host (MLT, FFmpeg)
+#   photoloom-tools   both
+# DEB_BUILD_OPTIONS passes through; by default the build uses every core and
+# leaves the tests to scripts/test.sh ("nocheck parallel=N"). It installs
+# nothing but the build's own Debian packages (scripts/install-deps.sh);
+# install the result with
+#   sudo apt install ./build/packages/*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target lunadesk reelwright photoloom-host lunarcal pl_docs
-rm -f build/package/photoloom-tools_*.deb
-(cd build && cpack -G DEB --config CPackConfig.cmake >/dev/null)
-deb=$(ls build/package/photoloom-tools_*.deb)
-lintian --fail-on error "$deb"
-echo "$(pwd)/$deb"
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-"nocheck parallel=$(nproc)"}
+bash packaging/build_packages.sh . build/packages
+debs=(build/packages/*.deb)
+lintian --pedantic --fail-on error,warning "${debs[@]}"
+for deb in "${debs[@]}"; do
+  echo "$(pwd)/$deb"
+done

@@ -3,6 +3,8 @@
 //   lunarcal                          today's line
 //   lunarcal YYYY-MM-DD               that day's line
 //   lunarcal YYYY-MM                  the month as a grid with lunar day names
+//   lunarcal MONTH YEAR               the same, as cal takes it (lunarcal 2 2026)
+//   lunarcal YEAR                     the twelve months of the year, as cal takes it
 //   lunarcal --dump FROM TO           one line per day: YYYY-MM-DD LY LM LD LEAP TERM FESTIVAL
 //   lunarcal --ics FROM TO [--what L] an iCalendar file on standard output
 //   lunarcal --help                   the usage
@@ -27,11 +29,14 @@ constexpr const char* kRange = "supported dates are 1901-01-01 to 2050-12-31";
 const char* const kWeekdays[7] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
 
 constexpr const char* kUsage =
-    "usage: lunarcal [YYYY-MM-DD | YYYY-MM | --dump FROM TO | --ics FROM TO [--what LIST] | --help]\n"
+    "usage: lunarcal [YYYY-MM-DD | YYYY-MM | MONTH YEAR | YEAR | --dump FROM TO | --ics FROM TO [--what LIST] |\n"
+    "                 --help]\n"
     "\n"
     "  lunarcal                  today's line\n"
     "  lunarcal 2020-05-23       one day: weekday, lunar year, month and day, solar term, festival\n"
     "  lunarcal 2020-05          the month as a grid with lunar day names; * marks a festival\n"
+    "  lunarcal 5 2020           the same month, as cal takes it\n"
+    "  lunarcal 2020             the twelve months of the year, as cal takes it\n"
     "  lunarcal --dump 2020-05-01 2020-05-31\n"
     "                            one line per day: YYYY-MM-DD LY LM LD LEAP TERM FESTIVAL\n"
     "  lunarcal --ics 2024-01-01 2024-12-31 --what days,terms,festivals > lunar.ics\n"
@@ -63,6 +68,11 @@ bool ParseDate(const std::string& s, bool wantDay, Date* d) {
   d->month = static_cast<std::uint16_t>(m);
   d->day = static_cast<std::uint16_t>(day);
   return IsSupportedDate(d->year, d->month, d->day);
+}
+
+// A number as cal takes it: one to four digits, nothing else.
+bool ParseCalNumber(const std::string& s, int* out) {
+  return !s.empty() && s.size() <= 4 && ParseNumber(s, 0, s.size(), out);
 }
 
 int Fail(const std::string& what) {
@@ -185,6 +195,39 @@ void PrintMonth(const Date& d) {
   }
 }
 
+// cal's order of arguments: "MONTH YEAR", or "YEAR" (month 0) for the
+// whole year. False, with the reason, when malformed or unsupported.
+bool ParseCalArguments(int count, char** args, int* year, int* month, std::string* why) {
+  *month = 0;
+  if (count == 2 && !ParseCalNumber(args[0], month)) {
+    *why = std::string("invalid month '") + args[0] + "'";
+    return false;
+  }
+  if (count == 2 && (*month < 1 || *month > 12)) {
+    *why = std::string("invalid month '") + args[0] + "': months are 1 to 12";
+    return false;
+  }
+  const char* yearText = args[count - 1];
+  if (!ParseCalNumber(yearText, year) || !IsSupportedDate(static_cast<std::uint16_t>(*year), 1, 1)) {
+    *why = std::string("invalid year '") + yearText + "': " + kRange;
+    return false;
+  }
+  return true;
+}
+
+int PrintCalForm(int count, char** args) {
+  int year = 0, month = 0;
+  std::string why;
+  if (!ParseCalArguments(count, args, &year, &month, &why)) return Fail(why);
+  const int first = month != 0 ? month : 1;
+  const int last = month != 0 ? month : 12;
+  for (int m = first; m <= last; ++m) {
+    if (m != first) std::printf("\n");
+    PrintMonth(Date{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(m), 1});
+  }
+  return 0;
+}
+
 int Dump(const Date& from, const Date& to) {
   const std::int32_t a = DaysBetween(from.year, from.month, from.day, 1901, 1, 1);
   const std::int32_t b = DaysBetween(to.year, to.month, to.day, 1901, 1, 1);
@@ -269,7 +312,9 @@ int main(int argc, char** argv) {
     if (!ParseDate(argv[3], true, &to)) return FailDate(std::string("invalid date '") + argv[3] + "'");
     return Dump(from, to);
   }
-  if (argc != 2) return Fail("usage: lunarcal [YYYY-MM-DD | YYYY-MM | --dump FROM TO | --ics FROM TO | --help]");
+  if (argc == 3 || (argc == 2 && first.find('-') == std::string::npos)) return PrintCalForm(argc - 1, argv + 1);
+  if (argc != 2)
+    return Fail("usage: lunarcal [YYYY-MM-DD | YYYY-MM | MONTH YEAR | YEAR | --dump FROM TO | --ics FROM TO | --help]");
   Date d;
   if (ParseDate(first, true, &d)) {
     PrintDay(d);

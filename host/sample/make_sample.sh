@@ -24,12 +24,12 @@ ff -f lavfi -i "cellauto=size=352x288:rate=25:rule=18" -t 4 -pix_fmt yuv420p -c:
 ff -f lavfi -i "sine=frequency=440:beep_factor=2:sample_rate=44100:duration=$seconds" -ac 2 tone.wav
 ff -f lavfi -i "sine=frequency=110:sample_rate=44100:duration=$seconds" -af volume=0.3 -ac 2 hum.wav
 
-# The lyrics: a line every few seconds from 1 s on, a blank line that clears
-# the screen before the last one.
-lines=("月亮代表我的心" "你问我爱你有多深" "我爱你有几分" "我的情也真" "我的爱也真" "月亮代表我的心"
-       "轻轻的一个吻" "已经打动我的心" "深深的一段情" "教我思念到如今")
+# The lyrics: a line every few seconds from 1 s on, and a blank line at the
+# end that clears the screen. The text is Li Bai's 静夜思 (Tang dynasty,
+# in the public domain).
+lines=("床前明月光" "疑是地上霜" "举头望明月" "低头思故乡")
 {
-  printf '[ti:月亮]\n[ar:示例]\n[by:photoloom-host]\n'
+  printf '[ti:静夜思]\n[ar:李白]\n[by:photoloom-host]\n'
   step=$(( seconds * 100 / (${#lines[@]} + 1) ))
   t=100
   for line in "${lines[@]}"; do

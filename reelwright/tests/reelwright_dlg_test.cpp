@@ -3,6 +3,8 @@
 // get, the refusals, the exit request and the shell.
 #include "reelwright/reelwright_dlg.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -309,6 +311,47 @@ TEST_F(DialogTest, ModePlainExportsDeletesItsPicturesAndTellsTheHost) {
   EXPECT_FALSE(Exists("d/work/buffer/DirectPic.bmp"));
   EXPECT_TRUE(Exists("d/work/buffer/4.bmp"));
   EXPECT_THAT(m_pHost->m_notes, ElementsAre(HostNote{"main", 100, 0}));
+}
+
+// The pictures are the user's: a failed export keeps them (the host still
+// hears of the end).
+TEST_F(DialogTest, AFailedPlainExportKeepsItsPictures) {
+  RecordingVideoEdit::s_nStatusAfterFinish = VE_EXPORT_FAILED;
+  Write("d/work/buffer/3.bmp", "picture");
+  Write("d/work/buffer/DirectPic.bmp", "background");
+  Run(" 7<3>x*1|01007?D:\\work", {[this] { Control().FireFinished(); }});
+  EXPECT_EQ(m_pDlg->GetOutcome(), Outcome::kFailed);
+  EXPECT_TRUE(Exists("d/work/buffer/3.bmp"));
+  EXPECT_TRUE(Exists("d/work/buffer/DirectPic.bmp"));
+  EXPECT_THAT(m_pHost->m_notes, ElementsAre(HostNote{"main", 100, 0}));
+}
+
+// Started by hand, a refused job says on standard error what could not be
+// read, in one line, besides its message box (if it has one).
+TEST_F(DialogTest, ARefusedJobSaysWhatOnStandardError) {
+  const struct {
+    const char* pszArgs;
+    std::string strNamed;
+    Outcome outcome;
+  } cases[] = {
+      {" all", m_strDir + "/c/winpldll/finalvcdpass.ini", Outcome::kRefused},  // no job file
+      {" 7<3>x*1|0007?D:\\work", "clean-up 0", Outcome::kRefused},  // flags that do not ask for clean-up
+      {" 7<3>x*1|0007 D:\\work", "CLIP<PICTURE>", Outcome::kRefused},  // a separator missing: no box
+      {"", "no job", Outcome::kNone},                                   // no ".exe ": nothing runs
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszArgs);
+    ::testing::internal::CaptureStderr();
+    Run(c.pszArgs, {[] {
+          if (controls::CurrentMessageBox() != nullptr) controls::PressMessageBoxButton(IDOK);
+        }});
+    const std::string strErr = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m_pDlg->GetOutcome(), c.outcome);
+    EXPECT_THAT(strErr, ::testing::StartsWith("reelwright: "));
+    EXPECT_THAT(strErr, ::testing::HasSubstr(c.strNamed));
+    EXPECT_EQ(std::count(strErr.begin(), strErr.end(), '\n'), 1) << strErr;
+    m_pDlg.reset();
+  }
 }
 
 TEST_F(DialogTest, ModePlainRefusals) {

@@ -38,10 +38,10 @@ make_project() {
   ff -f lavfi -i "color=c=0x2040a0:size=352x288" -frames:v 1 "$work/blue.png"
   ff -f lavfi -i "color=c=0x204020:size=352x288" -frames:v 1 "$work/green.png"
   ff -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$seconds" -ac 2 "$work/tone.wav"
-  # Line 1 (月亮代表我的心, 7 characters) from 1.0 s to 2.6 s, line 2
+  # Line 1 (朝辞白帝彩云间, 7 characters) from 1.0 s to 2.6 s, line 2
   # (四个汉字) from 2.6 s; a blank line clears the screen at 3.4 s. The
   # player's offset of +200 ms shows each 0.2 s sooner than its stamp.
-  printf '[ti:e2e]\n[offset:+200]\n[00:01.20]月亮代表我的心\n[00:02.80]四个汉字\n[00:03.60]\n' >"$work/song.lrc"
+  printf '[ti:e2e]\n[offset:+200]\n[00:01.20]朝辞白帝彩云间\n[00:02.80]四个汉字\n[00:03.60]\n' >"$work/song.lrc"
   cat >"$work/project.json" <<JSON
 {"output": "out.mpg", "format": "$format",
  "clips": [{"path": "blue.png", "start": 0, "end": $seconds}],
@@ -140,7 +140,7 @@ all-svcd)
   [ -z "$(ls -A "$work/tmp")" ] || fail "the job folder was left behind: $(ls "$work/tmp")"
   [ "$(probe "$work/out.mpg" width)x$(probe "$work/out.mpg" height)" = 480x576 ] || fail "not 480x576"
   check_all_notes
-  # 月亮代表我的心 is 7 characters of 30 pixels; on the 4:3 screen each
+  # 朝辞白帝彩云间 is 7 characters of 30 pixels; on the 4:3 screen each
   # must be as wide as high: 7 * 30 = 210 shown columns, 131 stored ones.
   read -r _ s _ t _ left _ right _ _ < <(stats "$work/out.mpg" 40 0 538 480 38)
   sar=$(probe "$work/out.mpg" sample_aspect_ratio)

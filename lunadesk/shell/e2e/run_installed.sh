@@ -24,8 +24,8 @@ run_headless() {
 }
 
 cmake --install "$build" --prefix "$work/prefix" --component lunadesk >/dev/null
-for f in bin/lunadesk lib/photoloom-tools/lunadesk/lunadesk lib/photoloom-tools/lunadesk/PictureFile/BackGroud.bmp \
-         lib/photoloom-tools/lunadesk/PictureFile/50x20button.png share/applications/lunadesk.desktop \
+for f in bin/lunadesk libexec/photoloom-tools/lunadesk/lunadesk libexec/photoloom-tools/lunadesk/PictureFile/BackGroud.bmp \
+         libexec/photoloom-tools/lunadesk/PictureFile/50x20button.png share/applications/lunadesk.desktop \
          share/icons/hicolor/64x64/apps/lunadesk.png; do
   [ -e "$work/prefix/$f" ] || fail "$f is not installed"
 done
