@@ -44,7 +44,6 @@ struct FontLibrary {
   // preference for Chinese serif text, opened when first needed.
   bool m_bFallbackListed = false;
   std::vector<std::pair<std::string, int>> m_fallbackFiles;  // file, face index
-  std::vector<FcCharSet*> m_fallbackCharsets;
   std::map<size_t, FT_Face> m_fallbackFaces;                 // by list index
   std::unordered_map<std::uint32_t, FT_Face> m_fallbackByChar;
 
@@ -59,18 +58,27 @@ struct FontLibrary {
 
   void ListFallbacks() {
     m_bFallbackListed = true;
-    if (FcInit() == FcFalse) return;
+    // A configuration of its own, let go once the list is made: nothing of
+    // fontconfig's is kept.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) return;
     FcPattern* pattern = FcPatternCreate();
-    if (pattern == nullptr) return;
+    if (pattern == nullptr) {
+      FcConfigDestroy(config);
+      return;
+    }
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("serif"));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcFontSet* set = FcFontSort(config, pattern, FcFalse, nullptr, &result);
     FcPatternDestroy(pattern);
-    if (set == nullptr) return;
+    if (set == nullptr) {
+      FcConfigDestroy(config);
+      return;
+    }
     for (int i = 0; i < set->nfont; ++i) {
       FcChar8* file = nullptr;
       int nIndex = 0;
@@ -88,9 +96,9 @@ struct FontLibrary {
       // character would not match the Song look at all.
       if (FcCharSetHasChar(charset, 0x6C49) == FcFalse) continue;
       m_fallbackFiles.emplace_back(strFile, nIndex);
-      m_fallbackCharsets.push_back(FcCharSetCopy(charset));
     }
     FcFontSetDestroy(set);
+    FcConfigDestroy(config);
   }
 
   // The first fallback face that has the character, or null. Lock held.
@@ -99,8 +107,9 @@ struct FontLibrary {
     if (it != m_fallbackByChar.end()) return it->second;
     if (!m_bFallbackListed) ListFallbacks();
     FT_Face found = nullptr;
+    // Each face is opened when first asked (nothing of fontconfig's is
+    // kept), and the character looked up in its own map.
     for (size_t i = 0; i < m_fallbackFiles.size() && found == nullptr && m_library != nullptr; ++i) {
-      if (FcCharSetHasChar(m_fallbackCharsets[i], nCodePoint) == FcFalse) continue;
       auto [pos, bNew] = m_fallbackFaces.emplace(i, nullptr);
       if (bNew) {
         FT_Face face = nullptr;

@@ -208,8 +208,8 @@ karaoke-dvd)
   # Song face lacks), and a line after the end of the 9 s video.
   ff -f lavfi -i "color=c=0x2040a0:size=720x576" -frames:v 1 "$work/blue.png"
   ff -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=9" -ac 2 "$work/tone.wav"
-  long=月亮代表我的心月亮代表我的心月亮代表我的心顔，月亮代表我的心月亮代表我的心月亮代表我的心
-  printf '[00:01.00]月亮代表我的心月亮代
+  long=朝辞白帝彩云间千里江陵一日还两岸猿声啼不住顔，朝辞白帝彩云间朝辞白帝彩云间朝辞白帝彩云间
+  printf '[00:01.00]朝辞白帝彩云间千里江
 [00:04.20]<00:04.20>月光<00:05.40>洒在<00:05.80>小河上<00:06.60>
 [00:07.00]%s
 [00:09.50]after the end
@@ -251,7 +251,7 @@ karaoke-mp4)
   # the wipe on time.
   ff -f lavfi -i "color=c=0x2040a0:size=1280x720" -frames:v 1 "$work/blue.png"
   ff -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=4" -ac 2 "$work/tone.wav"
-  printf '[00:00.50]月亮代表我的心\n[00:03.50]\n' >"$work/song.lrc"
+  printf '[00:00.50]朝辞白帝彩云间\n[00:03.50]\n' >"$work/song.lrc"
   cat >"$work/project.json" <<JSON
 {"output": "out.mp4", "format": "mp4", "size": "720p", "fps": 30,
  "clips": [{"path": "blue.png", "start": 0, "end": 4}],
@@ -272,7 +272,7 @@ karaoke-vcd)
   # "…" and the host says so; nothing is cut at the frame's edge.
   make_project vcd 3
   printf '[00:00.50]%s
-' "$(printf '月亮代表我的心%.0s' 1 2 3 4 5 6 7 8)" >"$work/song.lrc"
+' "$(printf '朝辞白帝彩云间%.0s' 1 2 3 4 5 6 7 8)" >"$work/song.lrc"
   (cd "$work" && "$host" export project.json --reelwright "$reel" >"$work/host.log" 2>&1) || fail "the host exited with $?"
   grep -q "line 1: too long for the lyric row even at the smallest size; cut short" "$work/host.log" ||
     fail "the host did not say that the line was cut"
