@@ -48,7 +48,7 @@ void PrintUsage(std::FILE* p) {
                "                            [--format vcd|svcd|dvd] [--effect N] [options]\n"
                "options: --reelwright PATH  --no-window  --note-log FILE  --keep-job DIR\n"
                "plain mode reads DIR/buffer/N.bmp and DIR/buffer/DirectPic.bmp, writes\n"
-               "DIR/mpgbuffer/N.avi, and deletes the two pictures afterwards (as Reelwright does).\n");
+               "DIR/mpgbuffer/N.avi, and deletes the two pictures after a successful export (as Reelwright does).\n");
 }
 
 struct Options {
