@@ -284,8 +284,16 @@ int RunExport(const Options& o, SessionSpec& setup) {
   // Lines are drawn while the private server starts; the rest once
   // Reelwright is on its way.
   auto ServerReady = [] { return g_display.Ready(); };
-  if (!job.Begin(manifest, strDrive, &strError) ||
-      !(bFinishLater ? job.DrawLines(ServerReady, &strError) : FinishJob(&strError))) {
+  auto Begin = [&] {
+    const bool bOk = job.Begin(manifest, strDrive, &strError);
+    if (std::getenv("PHOTOLOOM_HOST_TIMING") != nullptr)
+      std::printf("job folder begun in %lld ms\n",
+                  static_cast<long long>(
+                      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+                          .count()));
+    return bOk;
+  };
+  if (!Begin() || !(bFinishLater ? job.DrawLines(ServerReady, &strError) : FinishJob(&strError))) {
     std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
     job.Stop();
     if (bTemporary) RemoveTree(strDrive);
