@@ -9,6 +9,7 @@
 //   lunarcal --ics FROM TO [--what L] an iCalendar file on standard output
 //   lunarcal --help                   the usage
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -286,9 +287,7 @@ int Ics(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (argc == 1) {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -325,4 +324,18 @@ int main(int argc, char** argv) {
     return 0;
   }
   return FailDate("invalid date '" + first + "'");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed pipe is an error to report, not a signal that ends the
+  // program without a word.
+  std::signal(SIGPIPE, SIG_IGN);
+  const int nStatus = Run(argc, argv);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (nStatus == 0) std::fprintf(stderr, "lunarcal: cannot write the output: %s\n", std::strerror(errno));
+    return nStatus == 0 ? 1 : nStatus;
+  }
+  return nStatus;
 }
