@@ -7,9 +7,11 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "host/text_encoding.h"
+#include "videoedit/video_edit_ids.h"
 
 namespace host {
 
@@ -56,7 +58,9 @@ std::string GetString(const json& value, const std::string& strField) {
 double GetSeconds(const json& value, const std::string& strField) {
   if (!value.is_number()) Fail(strField, std::string("must be a number of seconds, not ") + TypeName(value));
   const double d = value.get<double>();
-  if (!std::isfinite(d) || d < 0.0 || d > 86400.0) Fail(strField, "must lie between 0 and 86400 seconds");
+  // The video component's own limit: a longer span would be refused there
+  // and the export would lack it.
+  if (!std::isfinite(d) || d < 0.0 || d > kVideoEditMaxSeconds) Fail(strField, "must lie between 0 and 36000 seconds");
   return d;
 }
 
@@ -151,7 +155,9 @@ std::vector<MediaSpan> GetSpans(const json& root, const char* pszKey, bool bVide
     span.dEnd = GetSeconds(Require(item, strField, "end"), strField + ".end");
     if (span.dEnd <= span.dStart) Fail(strField + ".end", "must be later than start");
     if (auto f = item.find("flag"); f != item.end()) {
-      if (!f->is_number_integer() || f->get<long long>() < -32768 || f->get<long long>() > 32767)
+      // A large unsigned number must not wrap into the range.
+      if (!f->is_number_integer() || (f->is_number_unsigned() && f->get<unsigned long long>() > 32767) ||
+          f->get<long long>() < -32768 || f->get<long long>() > 32767)
         Fail(strField + ".flag", "must be an integer from -32768 to 32767");
       span.nFlag = f->get<int>();
     }
@@ -317,8 +323,26 @@ double Manifest::Length() const {
 bool ParseManifest(const std::string& strText, const std::string& strBaseDir, Manifest& manifest,
                    std::string* pError) {
   json root;
+  // A key given twice in one object would quietly take the last value.
+  std::vector<std::set<std::string>> keys;
+  std::string strDuplicate;
+  const json::parser_callback_t checkKeys = [&](int, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::object_start) {
+      keys.emplace_back();
+    } else if (event == json::parse_event_t::object_end && !keys.empty()) {
+      keys.pop_back();
+    } else if (event == json::parse_event_t::key && !keys.empty() && !keys.back().insert(parsed.get<std::string>()).second &&
+               strDuplicate.empty()) {
+      strDuplicate = parsed.get<std::string>();
+    }
+    return true;
+  };
   try {
-    root = json::parse(strText);
+    root = json::parse(strText, checkKeys);
+  } catch (const json::out_of_range& e) {
+    // A number too large for a double ("1e400").
+    if (pError != nullptr) *pError = "manifest: a number is out of range";
+    return false;
   } catch (const json::parse_error& e) {
     if (pError != nullptr) {
       std::string strWhat = e.what();
@@ -327,6 +351,10 @@ bool ParseManifest(const std::string& strText, const std::string& strBaseDir, Ma
       if (nColon != std::string::npos) strWhat = strWhat.substr(nColon + 2);
       *pError = "manifest is not JSON at " + LineColumn(strText, e.byte > 0 ? e.byte - 1 : 0) + ": " + strWhat;
     }
+    return false;
+  }
+  if (!strDuplicate.empty()) {
+    if (pError != nullptr) *pError = "manifest: the key \"" + strDuplicate.substr(0, 80) + "\" is given twice in one object";
     return false;
   }
   Manifest m;

@@ -22,8 +22,7 @@ namespace videoedit {
 
 namespace {
 
-// Times beyond ten hours are refused: MLT counts frames in 32 bits.
-constexpr double kMaxSeconds = 36000.0;
+constexpr double kMaxSeconds = kVideoEditMaxSeconds;
 
 bool ValidSpan(double start, double end) {
   return std::isfinite(start) && std::isfinite(end) && start >= 0.0 && end > start && end <= kMaxSeconds;

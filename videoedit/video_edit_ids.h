@@ -10,6 +10,10 @@
 inline constexpr CLSID CLSID_VideoEdit = {0x90F929DB, 0xB6D8, 0x493C, {0xBB, 0xE4, 0xC6, 0xC5, 0xAF, 0xE1, 0x24, 0x67}};
 inline constexpr const char kVideoEditClsidText[] = "{90F929DB-B6D8-493C-BBE4-C6C5AFE12467}";
 
+// The latest time on the timeline, in seconds: a clip, sound or picture
+// ending later is refused (MLT counts frames in 32 bits).
+inline constexpr double kVideoEditMaxSeconds = 36000.0;
+
 enum VideoEditDispid : DISPID {
   // Properties (put; also readable).
   DISPID_VE_LevelA = 0x03,        // I2, kept

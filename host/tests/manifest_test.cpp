@@ -76,6 +76,16 @@ TEST_F(ManifestTest, EveryMistakeNamesItsField) {
       {R"({"output": "o.mpg", "format": "vcd", "lyrics": {"file": "x.lrc"}, )" + clip + "}",
        "lyrics.file: no such file"},
       {R"({"output": "o.mpg", "format": "vcd", "colour": 1, )" + clip + "}", "colour: unknown field"},
+      // Numbers beyond a double, a flag that would wrap into the range,
+      // spans the video component would refuse, a key given twice.
+      {R"({"output": "o.mpg", "format": "vcd", "clips": [{"path": "a.png", "start": 0, "end": 1e400}]})",
+       "manifest: a number is out of range"},
+      {R"({"output": "o.mpg", "format": "vcd", "clips": [{"path": "a.png", "start": 0, "end": 4, "flag": 18446744073709551615}]})",
+       "clips[0].flag: must be an integer from -32768 to 32767"},
+      {R"({"output": "o.mpg", "format": "vcd", "clips": [{"path": "a.png", "start": 0, "end": 36000.5}]})",
+       "clips[0].end: must lie between 0 and 36000 seconds"},
+      {R"({"output": "o.mpg", "format": "vcd", "format": "dvd", )" + clip + "}",
+       "manifest: the key \"format\" is given twice in one object"},
   };
   for (const Case& c : cases) {
     Manifest m;
