@@ -124,6 +124,16 @@ bool IsFile(const std::string& strPath) {
   struct stat st {};
   return stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+// A message stays one readable line however long what it quotes (a path, a
+// line of the user's file): at most 240 bytes, cut at a character.
+std::string Shortened(const std::string& strMessage) {
+  constexpr size_t kMost = 240;
+  if (strMessage.size() <= kMost) return strMessage;
+  size_t nCut = kMost;
+  while (nCut > 0 && (static_cast<unsigned char>(strMessage[nCut]) & 0xC0) == 0x80) --nCut;
+  return strMessage.substr(0, nCut) + "\xE2\x80\xA6";
+}
+
 bool IsFolder(const std::string& strPath) {
   struct stat st {};
   return stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -208,7 +218,7 @@ bool LaunchDisplay() {
   if ((pszDisplay != nullptr && *pszDisplay != '\0') || g_display.Launched()) return true;
   std::string strError;
   if (!g_display.Launch(&strError)) {
-    std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
+    std::fprintf(stderr, "photoloom-host: %s\n", Shortened(strError).c_str());
     return false;
   }
   return true;
@@ -224,7 +234,7 @@ int RunWithDisplay(SessionSpec& setup) {
   if (g_display.Launched()) {
     std::string strError;
     if (!g_display.WaitReady(&strError)) {
-      std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
+      std::fprintf(stderr, "photoloom-host: %s\n", Shortened(strError).c_str());
       return 1;
     }
     setup.bPrivateDisplay = true;
@@ -243,7 +253,7 @@ int RunExport(const Options& o, SessionSpec& setup) {
   Manifest manifest;
   std::string strError;
   if (!ReadManifestFile(o.positional[0], manifest, &strError)) {
-    std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
+    std::fprintf(stderr, "photoloom-host: %s\n", Shortened(strError).c_str());
     return kUsageError;
   }
   const std::string strOutput = Value(o, "--output");
@@ -294,13 +304,13 @@ int RunExport(const Options& o, SessionSpec& setup) {
     return bOk;
   };
   if (!Begin() || !(bFinishLater ? job.DrawLines(ServerReady, &strError) : FinishJob(&strError))) {
-    std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
+    std::fprintf(stderr, "photoloom-host: %s\n", Shortened(strError).c_str());
     job.Stop();
     if (bTemporary) RemoveTree(strDrive);
     return kUsageError;
   }
   const JobFolderReport& report = job.Report();
-  for (const std::string& w : report.warnings) std::fprintf(stderr, "photoloom-host: %s\n", w.c_str());
+  for (const std::string& w : report.warnings) std::fprintf(stderr, "photoloom-host: %s\n", Shortened(w).c_str());
   if (InterruptRequested()) {
     std::fprintf(stderr, "%s before it started\n", InterruptWords(InterruptSignal()).c_str());
     job.Stop();
@@ -332,6 +342,16 @@ int RunNewOne(const Options& o, SessionSpec& setup) {
   const std::string strBackground = Absolute(Value(o, "--background"));
   if (Value(o, "--output").empty() || Value(o, "--clip").empty() || Value(o, "--background").empty()) {
     std::fprintf(stderr, "photoloom-host: newone needs --background, --clip and --output\n");
+    return kUsageError;
+  }
+  // The job line separates its fields with '|': an output name with one (or
+  // with a line end) would be cut there and name another file.
+  if (strOutput.find_first_of("|\r\n") != std::string::npos) {
+    std::fprintf(stderr, "photoloom-host: --output: a name with '|' or a line end cannot be passed\n");
+    return kUsageError;
+  }
+  if (std::string strWhy; !CheckOutputFile(strOutput, {strClip, strBackground}, &strWhy)) {
+    std::fprintf(stderr, "photoloom-host: --output: %s\n", strWhy.c_str());
     return kUsageError;
   }
   for (const auto& [name, path] : {std::pair{"--clip", strClip}, std::pair{"--background", strBackground}}) {
@@ -413,7 +433,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!ParseOptions(argc, argv, o, strError)) {
-    std::fprintf(stderr, "photoloom-host: %s\n", strError.c_str());
+    std::fprintf(stderr, "photoloom-host: %s\n", Shortened(strError).c_str());
     PrintUsage(stderr);
     return kUsageError;
   }

@@ -156,6 +156,12 @@ newone)
   [ "$(probe "$work/new.avi" codec_name)" = mpeg4 ] || fail "not MPEG-4 video"
   [ "$(probe "$work/new.avi" width)x$(probe "$work/new.avi" height)" = 480x576 ] || fail "not 480x576"
   [ ! -s "$work/notes.txt" ] || fail "ModeNewOne sent notes"
+  # An output name that the job line would cut at its '|' is refused.
+  status=0
+  "$host" newone --background "$work/bg.png" --clip "$work/clip.png" --output "$work/x|y.avi" \
+    --reelwright "$reel" >"$work/host.log" 2>&1 || status=$?
+  [ "$status" -eq 2 ] || fail "an output with '|' gave status $status"
+  [ ! -e "$work/x" ] && [ ! -e "$work/x|y.avi" ] || fail "an output with '|' was written"
   ;;
 plain)
   mkdir -p "$work/base/buffer"
@@ -321,6 +327,13 @@ manifest-errors)
   expect_error '{"output": "pipe.mpg", "format": "vcd", "clips": [{"path": "blue.png", "start": 0, "end": 2}]}' \
     "output: \"$work/pipe.mpg\" is a pipe, not a file"
   [ -p "$work/pipe.mpg" ] || fail "the pipe was replaced"
+  # A megabyte of a wrong value is quoted in part: one short line.
+  big=$(head -c 1000000 /dev/zero | tr '\0' x)
+  printf '{"output": "out.mpg", "format": "%s", "clips": []}' "$big" >"$work/big.json"
+  status=0
+  "$host" export "$work/big.json" --reelwright "$reel" >/dev/null 2>"$work/err.log" || status=$?
+  [ "$status" -eq 2 ] && [ "$(wc -l <"$work/err.log")" -eq 1 ] && [ "$(wc -c <"$work/err.log")" -lt 300 ] ||
+    fail "a megabyte of a wrong value gave status $status and $(wc -c <"$work/err.log") bytes of message"
   printf '\xff\xfe[00:01.00]\n' >"$work/bad.lrc"
   expect_error '{"output": "out.mpg", "format": "vcd", "clips": [{"path": "blue.png", "start": 0, "end": 2}], "lyrics": {"file": "bad.lrc"}}' \
     "lyrics.file:"
