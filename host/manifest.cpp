@@ -92,7 +92,8 @@ std::string Resolve(const std::string& strBaseDir, const std::string& strPath) {
 std::string GetPath(const json& value, const std::string& strField, const std::string& strBaseDir) {
   const std::string s = GetString(value, strField);
   if (s.empty()) Fail(strField, "must not be empty");
-  if (s.find_first_of("|\r\n") != std::string::npos) Fail(strField, "must not contain '|' or a line end");
+  if (s.find_first_of(std::string("|\r\n\0", 4)) != std::string::npos)
+    Fail(strField, "must not contain '|', a line end or a NUL character");
   if (!FitsGbk(s)) Fail(strField, "has characters that GBK cannot hold: \"" + s + "\"");
   std::string resolved = Resolve(strBaseDir, s);
   if (resolved[0] != '/') {

@@ -86,6 +86,8 @@ TEST_F(ManifestTest, EveryMistakeNamesItsField) {
        "clips[0].end: must lie between 0 and 36000 seconds"},
       {R"({"output": "o.mpg", "format": "vcd", "format": "dvd", )" + clip + "}",
        "manifest: the key \"format\" is given twice in one object"},
+      {R"({"output": "o.mpg", "format": "vcd", "clips": [{"path": "a.png\u0000.txt", "start": 0, "end": 4}]})",
+       "clips[0].path: must not contain '|', a line end or a NUL character"},
   };
   for (const Case& c : cases) {
     Manifest m;
