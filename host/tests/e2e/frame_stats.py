@@ -36,10 +36,10 @@ def region_stats(frame, width, x, y, w, h):
 def main():
     video = sys.argv[1]
     if len(sys.argv) == 7:
-        specs = [":".join(sys.argv[2:7])]
+        asked = [":".join(sys.argv[2:7])]
     else:
-        specs = sys.argv[2:]
-    regions = [tuple(map(int, s.split(":"))) for s in specs]
+        asked = sys.argv[2:]
+    regions = [tuple(map(int, a.split(":"))) for a in asked]
     probe = subprocess.run(
         ["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height",
          "-of", "csv=p=0", video], check=True, capture_output=True, text=True).stdout.split(",")

@@ -74,10 +74,10 @@ duration() { ffprobe -v error -show_entries format=duration -of default=nw=1:nk=
 check_shares() {
   local video=$1 x=$2 y=$3 w=$4 h=$5
   shift 5
-  local specs=() want=() spec
-  for spec in "$@"; do
-    specs+=("${spec%%:*}:$x:$y:$w:$h")
-    want+=("$spec")
+  local regions=() want=() pair
+  for pair in "$@"; do
+    regions+=("${pair%%:*}:$x:$y:$w:$h")
+    want+=("$pair")
   done
   local i=0 line
   while read -r line; do
@@ -88,7 +88,7 @@ check_shares() {
       fail "frame $frame: highlight at $sungright of $left..$right, wanted a share of $share"
     echo "frame $frame: highlight share $(awk -v l="$left" -v r="$right" -v s="$sungright" 'BEGIN { printf "%.2f", s < 0 ? 0 : (s - l + 1) / (r - l + 1) }') (wanted $share)"
     i=$((i + 1))
-  done < <(stats "$video" "${specs[@]}")
+  done < <(stats "$video" "${regions[@]}")
   [ "$i" -eq "${#want[@]}" ] || fail "frames missing: ${want[*]}"
 }
 
