@@ -19,10 +19,13 @@ namespace host {
 
 namespace {
 
-std::string Seconds(double d) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.3f", d);
-  return buffer;
+// Appends a value to a list unless it is there already (the lists of
+// warnings name each line or character once).
+template <typename T>
+bool AddOnce(std::vector<T>& list, const T& value) {
+  if (std::find(list.begin(), list.end(), value) != list.end()) return false;
+  list.push_back(value);
+  return true;
 }
 
 // The video lines' optional field after the flag: the fit, when it is not
@@ -44,7 +47,7 @@ const char* FitField(ClipFit fit) {
 void AddMediaLines(std::string& out, const char* pszKeyword, const std::vector<MediaSpan>& spans, bool bFlag) {
   for (const MediaSpan& s : spans) {
     out += pszKeyword;
-    out += ToWindowsPath(s.strPath.c_str()) + "|" + Seconds(s.dStart) + "|" + Seconds(s.dEnd);
+    out += ToWindowsPath(s.strPath.c_str()) + "|" + FormatSeconds(s.dStart) + "|" + FormatSeconds(s.dEnd);
     if (bFlag) out += "|" + std::to_string(s.nFlag);
     if (bFlag && FitField(s.fit) != nullptr) out += std::string("|") + FitField(s.fit);
     out += "\r\n";
@@ -80,7 +83,7 @@ std::string FormatJobFile(const Manifest& m) {
   out += std::string(kPictureFolder) + "\r\n";
   if (m.lyrics && m.lyrics->align) {
     const LyricAlignment& a = *m.lyrics->align;
-    out += Utf8ToGbk(a.strName) + "|" + Seconds(a.dStart) + "|" + Seconds(a.dEnd) + "\r\n";
+    out += Utf8ToGbk(a.strName) + "|" + FormatSeconds(a.dStart) + "|" + FormatSeconds(a.dEnd) + "\r\n";
   } else {
     out += "empty||\r\n";
   }
@@ -159,16 +162,12 @@ bool PlanLyricJob(const LyricSong& song, const Manifest& m, LyricJobPlan& plan, 
     }
     out.text = LayOutCueText(layout, gbkLines);
     for (const std::string& ch : out.text.missing) {
-      if (std::find(faceMissing.begin(), faceMissing.end(), ch) != faceMissing.end()) continue;
-      faceMissing.push_back(ch);
-      plan.warnings.push_back(LineName(cue.lines[0]) + ": \"" + ch + "\" is in no installed font; drawn as \"?\"");
+      if (AddOnce(faceMissing, ch))
+        plan.warnings.push_back(LineName(cue.lines[0]) + ": \"" + ch + "\" is in no installed font; drawn as \"?\"");
     }
-    if (out.text.bCut && std::find(cutLines.begin(), cutLines.end(), cue.lines[0]) == cutLines.end())
-      cutLines.push_back(cue.lines[0]);
-    for (size_t i = cue.lines.size() - static_cast<size_t>(out.text.nLeftOut); i < cue.lines.size(); ++i) {
-      if (std::find(leftOutLines.begin(), leftOutLines.end(), cue.lines[i]) == leftOutLines.end())
-        leftOutLines.push_back(cue.lines[i]);
-    }
+    if (out.text.bCut) AddOnce(cutLines, cue.lines[0]);
+    for (size_t i = cue.lines.size() - static_cast<size_t>(out.text.nLeftOut); i < cue.lines.size(); ++i)
+      AddOnce(leftOutLines, cue.lines[i]);
     if (!timeline.IsShown(cue.nMs)) {
       out.pictures.nCount = 0;
       plan.cues.push_back(std::move(out));

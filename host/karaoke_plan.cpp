@@ -15,13 +15,15 @@ namespace {
 constexpr int kMaxPicturesPerCue = 4000;
 
 // The job file's seconds read back as Reelwright reads them.
-double AsWritten(double d) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.3f", d);
-  return std::strtod(buffer, nullptr);
-}
+double AsWritten(double d) { return std::strtod(FormatSeconds(d).c_str(), nullptr); }
 
 }  // namespace
+
+std::string FormatSeconds(double dSeconds) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.3f", dSeconds);
+  return buffer;
+}
 
 LyricTimeline LyricTimeline::ForManifest(const Manifest& m) {
   LyricTimeline t;
@@ -110,10 +112,10 @@ std::vector<LyricCue> BuildLyricCues(const LyricSong& song) {
 
 PicturePlan PlanCuePictures(float fStart, float fEnd, double dWipeEnd, int nMinPictures, double dFrameSeconds) {
   const auto IsFullStep = [&](int n) { return ReelwrightPictureStep(fStart, fEnd, n) == static_cast<float>(kPictureStep); };
-  // Reelwright shows at most 60 pictures a second of a line (and one more):
-  // a short line of many characters gets no more than that.
+  // Reelwright shows at most so many pictures a second of a line (and one
+  // more): a short line of many characters gets no more than that.
   const double dSpan = std::max(0.0, static_cast<double>(fEnd) - fStart);
-  const int nShowable = static_cast<int>(std::min<double>(std::ceil(std::min(dSpan, 86400.0) * 60) + 1, kMaxPicturesPerCue));
+  const int nShowable = static_cast<int>(std::min<double>(std::ceil(std::min(dSpan, 86400.0) * kShownPicturesPerSecond) + 1, kMaxPicturesPerCue));
   const int nMin = std::clamp(nMinPictures, 1, nShowable);
   PicturePlan plan;
   plan.nCount = nMin;

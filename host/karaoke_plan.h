@@ -27,10 +27,15 @@
 
 namespace host {
 
+// The job file's seconds: three decimals, which Reelwright reads back.
+std::string FormatSeconds(double dSeconds);
+
 // The longest a character's wipe may take, in seconds.
 constexpr double kMaxSecondsPerCharacter = 1.0;
 // The step Reelwright keeps between a line's pictures when time allows.
 constexpr double kPictureStep = 0.08;
+// The most pictures a second of a line's span Reelwright shows.
+constexpr int kShownPicturesPerSecond = 60;
 
 // Times on Reelwright's timeline, as it reads them from the job the host
 // writes (the same float arithmetic, so that the host knows each picture's
