@@ -6,10 +6,12 @@
 
 #include <cstdint>
 
+#include "calendar_engine/gregorian.h"
+
 namespace calendar_tables {
 
-inline constexpr int kFirstYear = 1901;
-inline constexpr int kLastYear = 2050;
+inline constexpr int kFirstYear = kFirstSupportedYear;
+inline constexpr int kLastYear = kLastSupportedYear;
 inline constexpr int kYears = kLastYear - kFirstYear + 1;
 
 // One word per lunar year (year - 1901). Bit 15 is month 1; a leap month takes

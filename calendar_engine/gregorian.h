@@ -17,6 +17,11 @@ std::int32_t DaysBetween(std::uint16_t year1, std::uint16_t month1, std::uint16_
 // 0 = Sunday to 6 = Saturday.
 std::uint16_t GetDayOfWeek(std::uint16_t year, std::uint16_t month, std::uint16_t day);
 
+// The years the calendar tables cover, 1901-01-01 to 2050-12-31; what shows
+// or takes a year (Lunadesk's year field, its month grid) keeps to them.
+inline constexpr std::uint16_t kFirstSupportedYear = 1901;
+inline constexpr std::uint16_t kLastSupportedYear = 2050;
+
 // True for a real date between 1901-01-01 and 2050-12-31, the range the
 // calendar tables cover.
 bool IsSupportedDate(std::uint16_t year, std::uint16_t month, std::uint16_t day);

@@ -44,6 +44,8 @@ TEST(Gregorian, WeekdayAdvancesEveryDayOfTheRange) {
 }
 
 TEST(Gregorian, SupportedDates) {
+  EXPECT_EQ(kFirstSupportedYear, 1901);
+  EXPECT_EQ(kLastSupportedYear, 2050);
   EXPECT_TRUE(IsSupportedDate(1901, 1, 1));
   EXPECT_TRUE(IsSupportedDate(2050, 12, 31));
   EXPECT_TRUE(IsSupportedDate(2024, 2, 29));

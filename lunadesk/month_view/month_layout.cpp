@@ -11,8 +11,8 @@ namespace {
 constexpr LPCSTR kWeekdayNames[kMonthColumns] = {"\xC8\xD5", "\xD2\xBB", "\xB6\xFE", "\xC8\xFD",
                                                  "\xCB\xC4", "\xCE\xE5", "\xC1\xF9"};
 
-constexpr WORD kFirstYear = 1901;
-constexpr WORD kLastYear = 2050;
+constexpr WORD kFirstYear = kFirstSupportedYear;
+constexpr WORD kLastYear = kLastSupportedYear;
 
 }  // namespace
 

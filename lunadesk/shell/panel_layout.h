@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "calendar_engine/gregorian.h"
 #include "platform/base/win_types.h"
 
 // Child ids of the main window and the panel, and the clock's timer.
@@ -28,8 +29,9 @@ inline constexpr RECT kClockRect{400, 245, 500, 300};
 // the clock's text.
 inline constexpr RECT kTodayRect{285, 245, 420, 300};
 inline constexpr int kListItemHeight = 14;
-inline constexpr int kFirstYear = 1901;
-inline constexpr int kLastYearShown = 2050;
+// The year field's range: the years the calendar engine covers.
+inline constexpr int kFirstYear = kFirstSupportedYear;
+inline constexpr int kLastYearShown = kLastSupportedYear;
 
 // The texts of one paint, each at its top left corner; GBK.
 struct PanelText {

@@ -1,6 +1,7 @@
 #include "platform/testing/headless_test_api.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/core/core_state.h"
@@ -252,6 +253,12 @@ bool WritePng(HWND hWnd, const char* pszPath) {
     }
   }
   return ::WritePng(part, pszPath);
+}
+
+bool KeepPng(HWND hWnd, const char* pszName) {
+  const char* pszDir = std::getenv(kTestPngDirVariable);
+  if (pszDir == nullptr || *pszDir == '\0') return true;
+  return WritePng(hWnd, (std::string(pszDir) + "/" + pszName).c_str());
 }
 
 HWND FindWindowByTitle(const char* pszTitle) { return FindWindowA(nullptr, pszTitle); }

@@ -86,6 +86,12 @@ COLORREF ClientPixel(HWND hWnd, int x, int y);
 COLORREF ScreenPixel(int x, int y);
 // Writes the window (a child: its area of the top-level surface) as PNG.
 bool WritePng(HWND hWnd, const char* pszPath);
+// A picture for a person to look at, written only when the environment
+// variable PL_TEST_PNG_DIR names a folder (as <folder>/<name>), so that a
+// test run leaves no files behind. True when none was asked for or the write
+// worked.
+inline constexpr const char* kTestPngDirVariable = "PL_TEST_PNG_DIR";
+bool KeepPng(HWND hWnd, const char* pszName);
 // A top-level window by its exact title (GBK), or null.
 HWND FindWindowByTitle(const char* pszTitle);
 

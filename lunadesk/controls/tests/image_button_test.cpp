@@ -10,6 +10,7 @@
 
 #include "lunadesk/cximage/tests/picture_writer.h"
 #include "lunadesk/shell/image_cache.h"
+#include "platform/testing/gbk_text.h"
 #include "platform/testing/headless_test_api.h"
 
 // Reads the button's own state, which has no public accessor.
@@ -506,7 +507,7 @@ TEST(ImageButtonDialogTest, TemplateButtonsBoundByDataExchange) {
   ASSERT_TRUE(picture_test::WritePng(dir.File("min.png"), picture));
   ASSERT_TRUE(picture_test::WritePng(dir.File("close.png"), picture));
   const DialogTemplate t = DialogTemplate(WS_POPUP | WS_VISIBLE | DS_SETFONT, 0, 0, 287, 178)
-                               .Font("\xcb\xce\xcc\xe5", 9)
+                               .Font(Gbk(u8"宋体").c_str(), 9)
                                .Control("BUTTON", "", 1000, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 243, 0, 14, 14)
                                .Control("BUTTON", "", 1030, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 269, 0, 14, 14);
   {

@@ -7,11 +7,25 @@
 #include <memory>
 #include <vector>
 
+#include "platform/testing/gbk_text.h"
 #include "platform/testing/headless_test_api.h"
 
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// The skin's colours, written out here rather than taken from the control's
+// header, so that a wrong colour there fails.
+constexpr COLORREF kRingNormal = RGB(177, 177, 177);
+constexpr COLORREF kRingFocus = RGB(122, 162, 1);
+constexpr COLORREF kRingDisabled = RGB(200, 200, 200);
+constexpr COLORREF kButtonNormal = RGB(177, 177, 177);
+constexpr COLORREF kButtonHover = RGB(156, 193, 39);
+constexpr COLORREF kButtonDisabled = RGB(220, 220, 220);
+// The dropped button's three nested fills, outermost first.
+constexpr COLORREF kButtonDropped1 = RGB(115, 149, 10);
+constexpr COLORREF kButtonDropped2 = RGB(125, 159, 19);
+constexpr COLORREF kButtonDropped3 = RGB(156, 193, 39);
 
 // Where the panel puts the month list, and its id there.
 constexpr RECT kListRect = {96, 14, 158, 210};
@@ -24,7 +38,7 @@ constexpr int kParentTop = 80;
 class CTestParent : public CWnd {
  public:
   BOOL CreateParent() {
-    m_fontSmall.CreateFont(12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "\xCB\xCE\xCC\xE5");  // 宋体
+    m_fontSmall.CreateFont(12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, Gbk(u8"宋体").c_str());
     return CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, kParentLeft, kParentTop, 300, 260,
                     nullptr, nullptr);
   }
@@ -151,10 +165,10 @@ void ExpectLook(HWND hCombo, const LookPixels& look) {
   }
 }
 
-constexpr LookPixels kNormalLook = {kComboRingNormal, kComboButtonNormal, kComboButtonNormal, kComboButtonNormal,
-                                    kComboButtonNormal, false};
-constexpr LookPixels kHoverLook = {kComboRingNormal, kComboButtonHover, kComboButtonHover, kComboButtonHover,
-                                   kComboButtonHover, false};
+constexpr LookPixels kNormalLook = {kRingNormal, kButtonNormal, kButtonNormal, kButtonNormal,
+                                    kButtonNormal, false};
+constexpr LookPixels kHoverLook = {kRingNormal, kButtonHover, kButtonHover, kButtonHover,
+                                   kButtonHover, false};
 
 TEST_F(SkinComboTest, DrawFrameLooksOnExactPixels) {
   const struct {
@@ -167,12 +181,12 @@ TEST_F(SkinComboTest, DrawFrameLooksOnExactPixels) {
       {"normal", kComboLookNormal, false, true, kNormalLook},
       {"hover", kComboLookHover, false, true, kHoverLook},
       {"dropped", kComboLookDropped, false, true,
-       {kComboRingNormal, kComboButtonDropped1, kComboButtonDropped2, kComboButtonDropped3, kComboButtonDropped3,
+       {kRingNormal, kButtonDropped1, kButtonDropped2, kButtonDropped3, kButtonDropped3,
         true}},
       {"focused", kComboLookNormal, true, true,
-       {kComboRingFocus, kComboButtonNormal, kComboButtonNormal, kComboButtonNormal, kComboButtonNormal, false}},
+       {kRingFocus, kButtonNormal, kButtonNormal, kButtonNormal, kButtonNormal, false}},
       {"focused hover", kComboLookHover, true, true,
-       {kComboRingFocus, kComboButtonHover, kComboButtonHover, kComboButtonHover, kComboButtonHover, false}},
+       {kRingFocus, kButtonHover, kButtonHover, kButtonHover, kButtonHover, false}},
   };
   MakeMonthList();
   for (const auto& c : kCases) {
@@ -188,8 +202,8 @@ TEST_F(SkinComboTest, DisabledLookWhateverTheLookAsked) {
   MakeMonthList();
   m_pCombo->EnableWindow(FALSE);
   headless::RunUntilIdle();
-  const LookPixels disabled = {kComboRingDisabled,   kComboButtonDisabled, kComboButtonDisabled,
-                               kComboButtonDisabled, kComboButtonDisabled, false,
+  const LookPixels disabled = {kRingDisabled,   kButtonDisabled, kButtonDisabled,
+                               kButtonDisabled, kButtonDisabled, false,
                                ::GetSysColor(COLOR_BTNFACE)};
   for (int nLook : {kComboLookNormal, kComboLookHover, kComboLookDropped}) {
     SCOPED_TRACE(nLook);
@@ -246,8 +260,8 @@ TEST_F(SkinComboTest, WithoutTrackingThereIsNoHover) {
 
 TEST_F(SkinComboTest, DroppedByMouseShowsTheDroppedLookWhateverThePointerDoes) {
   MakeMonthList();
-  const LookPixels dropped = {kComboRingFocus,      kComboButtonDropped1, kComboButtonDropped2,
-                              kComboButtonDropped3, kComboButtonDropped3, true};
+  const LookPixels dropped = {kRingFocus,      kButtonDropped1, kButtonDropped2,
+                              kButtonDropped3, kButtonDropped3, true};
   headless::Click(m_pCombo->m_hWnd, 50, 10);
   headless::AdvanceClock(kComboHoverPeriodMs);
   ASSERT_TRUE(m_pCombo->GetDroppedState());
@@ -272,8 +286,8 @@ TEST_F(SkinComboTest, DroppedByMouseShowsTheDroppedLookWhateverThePointerDoes) {
   EXPECT_NE(std::find(m_pParent->m_aCommands.begin(), m_pParent->m_aCommands.end(),
                       MAKEWPARAM(kListId, CBN_SELCHANGE)),
             m_pParent->m_aCommands.end());
-  ExpectLook(m_pCombo->m_hWnd, {kComboRingFocus, kComboButtonNormal, kComboButtonNormal, kComboButtonNormal,
-                                kComboButtonNormal, false});
+  ExpectLook(m_pCombo->m_hWnd, {kRingFocus, kButtonNormal, kButtonNormal, kButtonNormal,
+                                kButtonNormal, false});
 }
 
 TEST_F(SkinComboTest, DroppedAndClosedByKeyboard) {
@@ -284,15 +298,15 @@ TEST_F(SkinComboTest, DroppedAndClosedByKeyboard) {
   headless::KeyPress(VK_F4);
   headless::AdvanceClock(kComboHoverPeriodMs);
   ASSERT_TRUE(m_pCombo->GetDroppedState());
-  ExpectLook(m_pCombo->m_hWnd, {kComboRingFocus, kComboButtonDropped1, kComboButtonDropped2, kComboButtonDropped3,
-                                kComboButtonDropped3, true});
+  ExpectLook(m_pCombo->m_hWnd, {kRingFocus, kButtonDropped1, kButtonDropped2, kButtonDropped3,
+                                kButtonDropped3, true});
   headless::KeyPress(VK_DOWN);
   headless::KeyPress(VK_RETURN);
   headless::AdvanceClock(kComboHoverPeriodMs);
   EXPECT_FALSE(m_pCombo->GetDroppedState());
   EXPECT_EQ(m_pCombo->GetCurSel(), 5);
-  ExpectLook(m_pCombo->m_hWnd, {kComboRingFocus, kComboButtonNormal, kComboButtonNormal, kComboButtonNormal,
-                                kComboButtonNormal, false});
+  ExpectLook(m_pCombo->m_hWnd, {kRingFocus, kButtonNormal, kButtonNormal, kButtonNormal,
+                                kButtonNormal, false});
 
   headless::KeyPress(VK_F4);
   headless::AdvanceClock(kComboHoverPeriodMs);
@@ -301,7 +315,7 @@ TEST_F(SkinComboTest, DroppedAndClosedByKeyboard) {
   headless::AdvanceClock(kComboHoverPeriodMs);
   EXPECT_FALSE(m_pCombo->GetDroppedState());
   EXPECT_EQ(m_pCombo->GetCurSel(), 5);
-  EXPECT_EQ(headless::ClientPixel(m_pCombo->m_hWnd, 44, 2), kComboButtonNormal);
+  EXPECT_EQ(headless::ClientPixel(m_pCombo->m_hWnd, 44, 2), kButtonNormal);
 }
 
 TEST_F(SkinComboTest, FullPaintKeepsTheHoverLook) {

@@ -6,6 +6,7 @@
 
 #include "calendar_engine/gregorian.h"
 #include "calendar_engine/lunar_calendar.h"
+#include "platform/testing/gbk_text.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ TEST(MonthLayoutTest, GeometryOfTitleNamesAndCells) {
   EXPECT_EQ(WeekdayNameOrigin(0).x, 9);
   EXPECT_EQ(WeekdayNameOrigin(6).x, 201);
   EXPECT_EQ(WeekdayNameOrigin(3).y, 3);
-  EXPECT_STREQ(WeekdayName(0), "\xC8\xD5");  // 日
-  EXPECT_STREQ(WeekdayName(6), "\xC1\xF9");  // 六
+  EXPECT_EQ(std::string(WeekdayName(0)), Gbk(u8"日"));
+  EXPECT_EQ(std::string(WeekdayName(6)), Gbk(u8"六"));
   EXPECT_EQ(WeekdayName(7), nullptr);
 
   EXPECT_TRUE(SameRect(MonthCellRect(0, 0), RECT{1, 26, 31, 46}));

@@ -13,6 +13,7 @@
 #include "platform/controls/color_dialog.h"
 #include "platform/controls/color_swatches.h"
 #include "platform/controls/menu.h"
+#include "platform/testing/gbk_text.h"
 #include "platform/testing/headless_test_api.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kTitleGreen = RGB(102, 153, 51);
 constexpr COLORREF kSelGreen = RGB(102, 153, 53);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
-constexpr const char* kChooserCaption = "\xd1\xd5\xc9\xab";  // 颜色
+const std::string kChooserCaption = Gbk(u8"颜色");
 
 // Where the panel puts the month view, and its id there.
 constexpr int kViewLeft = 261;
@@ -41,7 +42,7 @@ struct PostedMessage {
 class CTestPanel : public CWnd {
  public:
   BOOL CreatePanel() {
-    m_fontLarge.CreateFont(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "\xCB\xCE\xCC\xE5");  // 宋体
+    m_fontLarge.CreateFont(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, Gbk(u8"宋体").c_str());
     return CreateEx(0, AfxRegisterWndClass(0), "panel", WS_POPUP | WS_VISIBLE, 40, 30, 503, 268, nullptr, nullptr);
   }
 
@@ -180,18 +181,18 @@ TEST_F(MonthViewTest, ContextMenuHoldsTheFourColourEntries) {
   ASSERT_EQ(::GetMenuItemCount(hMenu), 4);
   const struct {
     UINT nId;
-    const char* pszText;
+    const char8_t* pszText;
   } entries[] = {
-      {108, "\xB1\xEA\xCC\xE2\xB1\xB3\xBE\xB0\xC9\xAB..."},  // 标题背景色...
-      {109, "\xB1\xEA\xCC\xE2\xC7\xB0\xBE\xB0\xC9\xAB..."},  // 标题前景色...
-      {111, "\xC8\xD5\xC6\xDA\xC7\xB0\xBE\xB0\xC9\xAB..."},  // 日期前景色...
-      {110, "\xD1\xA1\xD6\xD0\xC7\xF8\xD1\xD5\xC9\xAB..."},  // 选中区颜色...
+      {108, u8"标题背景色..."},
+      {109, u8"标题前景色..."},
+      {111, u8"日期前景色..."},
+      {110, u8"选中区颜色..."},
   };
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(::GetMenuItemID(hMenu, i), entries[i].nId);
     char szText[64] = {};
     ::GetMenuStringA(hMenu, static_cast<UINT>(i), szText, sizeof szText, MF_BYPOSITION);
-    EXPECT_STREQ(szText, entries[i].pszText);
+    EXPECT_EQ(std::string(szText), Gbk(entries[i].pszText));
   }
 }
 
@@ -222,7 +223,7 @@ TEST_F(MonthViewTest, ContextMenuOpensAtThePointAndAChoiceOpensTheChooser) {
   });
   // "标题背景色..." opens the chooser; Esc leaves it.
   headless::WhenIdle([&] {
-    hChooser = headless::FindWindowByTitle(kChooserCaption);
+    hChooser = headless::FindWindowByTitle(kChooserCaption.c_str());
     headless::KeyPress(VK_ESCAPE);
   });
   // The right button's release asks for the context menu.
@@ -628,7 +629,7 @@ TEST_F(MonthViewTest, ColourCommandsOpenTheChooserAndApplyTheColourAtOnce) {
     int nInitialChoice = -2;
     HWND hOwner = nullptr;
     headless::WhenIdle([&] {
-      HWND hChooser = headless::FindWindowByTitle(kChooserCaption);
+      HWND hChooser = headless::FindWindowByTitle(kChooserCaption.c_str());
       ASSERT_NE(hChooser, nullptr);
       hOwner = ::GetWindow(hChooser, GW_OWNER);
       HWND hBasic = ::GetDlgItem(hChooser, controls::kColorBasicSwatches);
@@ -637,7 +638,7 @@ TEST_F(MonthViewTest, ColourCommandsOpenTheChooserAndApplyTheColourAtOnce) {
       headless::Click(hBasic, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
     });
     headless::WhenIdle([] {
-      headless::Click(::GetDlgItem(headless::FindWindowByTitle(kChooserCaption), IDOK), 5, 5);
+      headless::Click(::GetDlgItem(headless::FindWindowByTitle(kChooserCaption.c_str()), IDOK), 5, 5);
     });
     m_pView->SendMessage(WM_COMMAND, c.nId, 0);
     EXPECT_EQ(hOwner, m_pPanel->m_hWnd) << c.nId;
@@ -695,25 +696,22 @@ TEST_F(MonthViewTest, CancellingTheChooserChangesNothing) {
   const RECT selected = MonthCellRect(grid.RowOf(23), grid.ColumnOf(23));
   const int nGreen = Count(selected, kSelGreen);
   headless::WhenIdle([] {
-    HWND hBasic = ::GetDlgItem(headless::FindWindowByTitle(kChooserCaption), controls::kColorBasicSwatches);
+    HWND hBasic = ::GetDlgItem(headless::FindWindowByTitle(kChooserCaption.c_str()), controls::kColorBasicSwatches);
     const RECT rc = controls::SwatchCellRect(hBasic, 8);
     headless::Click(hBasic, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
   });
   headless::WhenIdle([] { headless::KeyPress(VK_ESCAPE); });
   m_pView->SendMessage(WM_COMMAND, ID_SELECTION_COLOR, 0);
-  EXPECT_EQ(headless::FindWindowByTitle(kChooserCaption), nullptr);
+  EXPECT_EQ(headless::FindWindowByTitle(kChooserCaption.c_str()), nullptr);
   Repaint();
   EXPECT_EQ(Count(selected, kSelGreen), nGreen);
   EXPECT_GT(nGreen, 300);
 }
 
 TEST_F(MonthViewTest, PictureOfAMonth) {
-  // For looking at: LUNADESK_PNG_DIR=/tmp writes May 2020 with 23 selected.
+  // For looking at: PL_TEST_PNG_DIR=/tmp writes May 2020 with 23 selected.
   Make(2020, 5, 23);
-  const char* pszDir = std::getenv("LUNADESK_PNG_DIR");
-  if (pszDir == nullptr) GTEST_SKIP() << "set LUNADESK_PNG_DIR to write the picture";
-  const std::string strPath = std::string(pszDir) + "/month_view_2020_05.png";
-  EXPECT_TRUE(headless::WritePng(m_pView->m_hWnd, strPath.c_str()));
+  EXPECT_TRUE(headless::KeepPng(m_pView->m_hWnd, "month_view_2020_05.png"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "lunadesk/shell/image_cache.h"
 #include "lunadesk/shell/panel_layout.h"
+#include "platform/testing/gbk_text.h"
 #include "platform/testing/headless_test_api.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST_F(LunadeskDlgTest, BorderlessCentredWindowWithItsChildren) {
     EXPECT_EQ(dlg.GetStyle() & WS_CAPTION, 0u);
     char szTitle[64] = {};
     dlg.GetWindowText(szTitle, sizeof(szTitle));
-    EXPECT_STREQ(szTitle, "\xD0\xC2\xBE\xC9\xBD\xDA\xC6\xF8\xC8\xD5\xC0\xFA");  // 新旧节气日历
+    EXPECT_EQ(std::string(szTitle), Gbk(u8"新旧节气日历"));
 
     const struct {
       HWND hParent;
@@ -390,7 +391,7 @@ TEST_F(LunadeskDlgTest, ColourChooserOpensCentredOnTheCalendar) {
                              dlg.Panel().MonthView().PostMessage(WM_COMMAND, ID_TITLE_BKCOLOR, 0);
                            },
                            [&](CLunadeskDlg&) {
-                             HWND hChooser = headless::FindWindowByTitle("\xd1\xd5\xc9\xab");  // 颜色
+                             HWND hChooser = headless::FindWindowByTitle(Gbk(u8"颜色").c_str());
                              ASSERT_NE(hChooser, nullptr);
                              ::GetWindowRect(hChooser, &rcChooser);
                              headless::KeyPress(VK_ESCAPE);

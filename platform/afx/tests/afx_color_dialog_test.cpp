@@ -4,11 +4,12 @@
 
 #include "platform/afx/afxwin.h"
 #include "platform/controls/color_swatches.h"
+#include "platform/testing/gbk_text.h"
 #include "platform/testing/headless_test_api.h"
 
 namespace {
 
-constexpr const char* kCaption = "\xd1\xd5\xc9\xab";  // 颜色
+const std::string kCaption = Gbk(u8"颜色");
 
 class ColorDialogClassTest : public ::testing::Test {
  protected:
@@ -23,7 +24,7 @@ class ColorDialogClassTest : public ::testing::Test {
     headless::Reset();
   }
 
-  static HWND Chooser() { return headless::FindWindowByTitle(kCaption); }
+  static HWND Chooser() { return headless::FindWindowByTitle(kCaption.c_str()); }
   static void ClickBasic(int nIndex) {
     HWND hBasic = GetDlgItem(Chooser(), controls::kColorBasicSwatches);
     const RECT rc = controls::SwatchCellRect(hBasic, nIndex);

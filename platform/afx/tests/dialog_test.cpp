@@ -6,6 +6,7 @@
 
 #include "platform/afx/afxwin.h"
 #include "platform/system/component_registry.h"
+#include "platform/testing/gbk_text.h"
 #include "platform/testing/headless_test_api.h"
 
 namespace {
@@ -25,8 +26,8 @@ void RegisterTestControl() {
   (void)s_bDone;
 }
 
-// 宋体
-const char* const kSong = "\xcb\xce\xcc\xe5";
+const std::string kSongFace = Gbk(u8"宋体");
+const char* const kSong = kSongFace.c_str();
 
 DialogTemplate MainTemplate() {
   return DialogTemplate(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT, 0, 0, 287, 178)
@@ -82,7 +83,7 @@ class CTestDlg : public CDialog {
     CDialog::OnInitDialog();
     m_aLog.push_back("init");
     ModifyStyle(WS_CAPTION, WS_MINIMIZEBOX, SWP_FRAMECHANGED);
-    SetWindowText("\xd0\xc2\xbe\xc9");  // 新旧
+    SetWindowText(Gbk(u8"新旧").c_str());
     SetWindowPos(nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER);
     if (m_bHideInInit) SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, SWP_HIDEWINDOW);
     if (m_bEndInInit) EndDialog(IDABORT);

@@ -7,15 +7,16 @@
 #include <string>
 
 #include "platform/afx/afxwin.h"
+#include "platform/testing/gbk_text.h"
 #include "platform/testing/headless_test_api.h"
 
 namespace {
 
 constexpr int kDialogId = 900;
-// 宋体
-const char* const kSong = "\xcb\xce\xcc\xe5";
-// "新旧节气日历"
-const char* const kTitle = "\xd0\xc2\xbe\xc9\xbd\xda\xc6\xf8\xc8\xd5\xc0\xfa";
+const std::string kSongFace = Gbk(u8"宋体");
+const char* const kSong = kSongFace.c_str();
+const std::string kTitleText = Gbk(u8"新旧节气日历");
+const char* const kTitle = kTitleText.c_str();
 
 const DialogResource kDialog(kDialogId,
                              DialogTemplate(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0, 0, 100, 60)
@@ -92,7 +93,6 @@ TEST(ProgramTest, ADialogProgramRunsPaintsMovesAndEnds) {
   headless::Driver().SetScreenSize(800, 600);
   CShowApp app;
   ASSERT_EQ(AfxGetApp(), &app);
-  const std::string strPng = ::testing::TempDir() + "program_test.png";
   headless::WhenIdle([&] {
     HWND h = headless::FindWindowByTitle(kTitle);
     ASSERT_NE(h, nullptr);
@@ -104,7 +104,7 @@ TEST(ProgramTest, ADialogProgramRunsPaintsMovesAndEnds) {
     EXPECT_EQ(headless::WindowPixel(h, 5, 30), RGB(240, 232, 210));
     EXPECT_EQ(headless::WindowPixel(h, 10, 40), RGB(255, 255, 255));
     EXPECT_EQ(headless::WindowPixel(h, 89, 89), RGB(96, 96, 96));
-    EXPECT_TRUE(headless::WritePng(h, strPng.c_str()));
+    EXPECT_TRUE(headless::KeepPng(h, "program_test.png"));
     headless::AdvanceClock(1000);
     // Drag by the strip.
     headless::Drag(POINT{310, 250}, POINT{350, 270});
@@ -120,7 +120,6 @@ TEST(ProgramTest, ADialogProgramRunsPaintsMovesAndEnds) {
   EXPECT_EQ(AfxWinMain(0, nullptr), 0);
   EXPECT_EQ(app.m_nResult, IDCANCEL);
   EXPECT_GE(app.m_nTicks, 10);
-  std::printf("picture: %s\n", strPng.c_str());
   headless::Reset();
 }
 

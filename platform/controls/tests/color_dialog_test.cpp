@@ -251,7 +251,7 @@ TEST_F(ColorDialogTest, TheFieldAndTheBarPickHueSaturationAndLuminance) {
 TEST_F(ColorDialogTest, TheDefineButtonOpensTheRightHalfUnlessPrevented) {
   Run({[&] {
          EXPECT_EQ(ClientWidth(), kColorDialogNarrowWidth);
-         EXPECT_TRUE(headless::WritePng(Dialog(), PngPath("color_dialog_narrow.png").c_str()));
+         EXPECT_TRUE(headless::KeepPng(Dialog(), "color_dialog_narrow.png"));
          ClickItem(kColorDefineCustom);
        },
        [&] {
@@ -316,7 +316,7 @@ TEST_F(ColorDialogTest, TheLook) {
   m_cc.Flags = CC_RGBINIT | CC_FULLOPEN;
   Run({[&] {
     HWND hDlg = Dialog();
-    EXPECT_TRUE(headless::WritePng(hDlg, PngPath("color_dialog.png").c_str()));
+    EXPECT_TRUE(headless::KeepPng(hDlg, "color_dialog.png"));
     // The chosen basic colour (row 2, column 1) inside its well.
     const RECT rc = SwatchCellRect(Item(kColorBasicSwatches), 17);
     EXPECT_EQ(headless::ClientPixel(Item(kColorBasicSwatches), (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2),

@@ -190,7 +190,7 @@ TEST_F(ComboTest, LongListScrollsWithItsScrollBar) {
   EXPECT_EQ(headless::ClientPixel(hList, rc.right - 16, 0), RGB(255, 255, 255));
   EXPECT_EQ(headless::ClientPixel(hList, rc.right - 1, 15), RGB(0, 0, 0));
   EXPECT_NE(headless::ClientPixel(hList, rc.right - 8, 20), headless::ClientPixel(hList, rc.right - 7, 20));
-  EXPECT_TRUE(headless::WritePng(hList, PngPath("combo_scroll.png").c_str()));
+  EXPECT_TRUE(headless::KeepPng(hList, "combo_scroll.png"));
   // The scroll bar's up arrow scrolls one row; the item clicked is chosen.
   ClickAt(At(hList, rc.right - 8, 8));
   EXPECT_EQ(SendMessageA(h, CB_GETTOPINDEX, 0, 0), 30 - 13);
@@ -227,7 +227,7 @@ TEST_F(ComboTest, ClassicLookAndHoverHighlight) {
   EXPECT_EQ(headless::ScreenPixel(pt.x + 30, pt.y), kNavy);
   const POINT ptOther = At(hList, 40, 5 * 14 + 5);
   EXPECT_EQ(headless::ScreenPixel(ptOther.x, ptOther.y), kWhite);
-  EXPECT_TRUE(headless::WritePng(hList, PngPath("combo_list.png").c_str()));
+  EXPECT_TRUE(headless::KeepPng(hList, "combo_list.png"));
 }
 
 }  // namespace

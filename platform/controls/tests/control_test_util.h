@@ -16,6 +16,7 @@
 #include "platform/controls/controls.h"
 #include "platform/core/user.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/gbk_text.h"
 #include "platform/testing/headless_test_api.h"
 
 namespace controltest {
@@ -94,14 +95,7 @@ inline HWND MakeControl(const char* pszClass, const char* pszText, DWORD dwStyle
 }
 
 inline HFONT SongFont(int nHeight) {
-  return CreateFontA(nHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "\xcb\xce\xcc\xe5");  // 宋体
-}
-
-// Where test pictures go: $CONTROLS_PNG_DIR, else the working folder.
-inline std::string PngPath(const char* pszName) {
-  const char* pszDir = std::getenv("CONTROLS_PNG_DIR");
-  std::string s = pszDir != nullptr ? pszDir : ".";
-  return s + "/" + pszName;
+  return CreateFontA(nHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, Gbk(u8"宋体").c_str());
 }
 
 // Starts the headless platform with a visible host window at (100, 100),

@@ -322,7 +322,7 @@ TEST_F(DialogTest, LookOfADialogWithEachControl) {
   Pump();
   EXPECT_EQ(headless::ClientPixel(m_hDlg, 5, 5), RGB(192, 192, 192));  // the dialog's face
   EXPECT_EQ(headless::ClientPixel(hIcon, 10, 24), RGB(255, 255, 0));   // the yellow triangle
-  EXPECT_TRUE(headless::WritePng(m_hDlg, PngPath("dialog.png").c_str()));
+  EXPECT_TRUE(headless::KeepPng(m_hDlg, "dialog.png"));
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ TEST_F(MenuTest, LookWithHoverHighlight) {
               EXPECT_EQ(headless::ScreenPixel(rc.left, rc.top), RGB(192, 192, 192));   // 3D light
               EXPECT_EQ(headless::ScreenPixel(rc.left + 1, rc.top + 1), RGB(255, 255, 255));
               EXPECT_EQ(headless::ScreenPixel(rc.right - 1, rc.bottom - 1), RGB(0, 0, 0));
-              EXPECT_TRUE(headless::WritePng(hPopup, PngPath("menu.png").c_str()));
+              EXPECT_TRUE(headless::KeepPng(hPopup, "menu.png"));
               headless::KeyPress(VK_ESCAPE);
             }});
 }

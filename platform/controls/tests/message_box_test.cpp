@@ -84,7 +84,7 @@ TEST_F(MessageBoxTest, ClickOnOkAndTheLook) {
     GetWindowRect(hBox, &rcBox);
     GetWindowRect(m_hHost, &rcOwner);
     EXPECT_NEAR((rcBox.left + rcBox.right) / 2, (rcOwner.left + rcOwner.right) / 2, 1);
-    EXPECT_TRUE(headless::WritePng(hBox, PngPath("message_box.png").c_str()));
+    EXPECT_TRUE(headless::KeepPng(hBox, "message_box.png"));
     RECT rcOk;
     GetWindowRect(hOk, &rcOk);
     headless::Click(rcOk.left + 10, rcOk.top + 10);

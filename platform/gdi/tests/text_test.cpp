@@ -6,11 +6,14 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/tests/canvas.h"
+#include "platform/testing/gbk_text.h"
 
 namespace {
 
-constexpr const char* kSong = "\xCB\xCE\xCC\xE5";  // 宋体
-constexpr const char* kNian = "\xC4\xEA";         // 年
+const std::string kSongFace = Gbk(u8"宋体");
+const char* const kSong = kSongFace.c_str();
+const std::string kNianText = Gbk(u8"年");
+const char* const kNian = kNianText.c_str();
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 128, 0);
 

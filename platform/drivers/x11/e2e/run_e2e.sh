@@ -106,8 +106,8 @@ echo "== the screen shows the headless driver's picture"
 "$win" picture "$work/picture.ppm" || fail "no headless picture"
 # The first paint may still be on its way to the server.
 wait_picture "$work/shot.xwd" 1 || fail "the screenshot differs from the headless picture"
-if [ -n "${X11_E2E_KEEP:-}" ]; then
-  "$win" png "$work/shot.xwd" "$X11_E2E_KEEP/x11_e2e_window.png"
+if [ -n "${PL_TEST_PNG_DIR:-}" ]; then
+  "$win" png "$work/shot.xwd" "$PL_TEST_PNG_DIR/x11_e2e_window.png"
 fi
 
 echo "== clicks and typing arrive"
@@ -224,8 +224,8 @@ geometry=$(xdotool getwindowgeometry "$wid")
 echo "$geometry" | grep -q "Position: $x2,$y2" || fail "the scaled window is not centred: $geometry"
 echo "$geometry" | grep -q "Geometry: 360x220" || fail "the scaled window is not twice the size: $geometry"
 wait_picture "$work/shot2.xwd" 2 || fail "the scaled screenshot is not the picture enlarged"
-if [ -n "${X11_E2E_KEEP:-}" ]; then
-  "$win" png "$work/shot2.xwd" "$X11_E2E_KEEP/x11_e2e_window_scale2.png"
+if [ -n "${PL_TEST_PNG_DIR:-}" ]; then
+  "$win" png "$work/shot2.xwd" "$PL_TEST_PNG_DIR/x11_e2e_window_scale2.png"
 fi
 xdotool mousemove --window "$wid" 61 81 click 1
 wait_log "down 30 40"
