@@ -166,4 +166,33 @@ MediaProbe ProbeMedia(const std::string& utf8Path) {
   return probe;
 }
 
+MediaProbe MediaProbeCache::Probe(const std::string& utf8Path) {
+  struct stat st {};
+  if (utf8Path.empty() || stat(utf8Path.c_str(), &st) != 0) {
+    ++m_nProbes;
+    return ProbeMedia(utf8Path);
+  }
+  Entry key;
+  key.nDevice = st.st_dev;
+  key.nInode = st.st_ino;
+  key.nSize = st.st_size;
+  key.nModified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  key.nChanged = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+  auto found = m_entries.find(utf8Path);
+  if (found != m_entries.end()) {
+    const Entry& e = found->second;
+    if (e.nDevice == key.nDevice && e.nInode == key.nInode && e.nSize == key.nSize && e.nModified == key.nModified &&
+        e.nChanged == key.nChanged) {
+      ++m_nHits;
+      return e.probe;
+    }
+  }
+  // Taken before the probe: a change while probing shows next time.
+  ++m_nProbes;
+  key.probe = ProbeMedia(utf8Path);
+  MediaProbe result = key.probe;
+  m_entries[utf8Path] = std::move(key);
+  return result;
+}
+
 }  // namespace videoedit
