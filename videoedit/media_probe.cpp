@@ -8,6 +8,7 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -145,9 +146,16 @@ MediaProbe ProbePngHeader(const std::string& utf8Path) {
 MediaProbe ProbeMedia(const std::string& utf8Path) {
   MediaProbe probe;
   struct stat st {};
-  if (utf8Path.empty() || stat(utf8Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      access(utf8Path.c_str(), R_OK) != 0) {
-    probe.strError = "cannot read " + utf8Path;
+  const char* unreadable = nullptr;
+  if (utf8Path.empty() || stat(utf8Path.c_str(), &st) != 0) {
+    unreadable = utf8Path.empty() ? std::strerror(ENOENT) : std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    unreadable = "not a regular file";
+  } else if (access(utf8Path.c_str(), R_OK) != 0) {
+    unreadable = std::strerror(errno);
+  }
+  if (unreadable != nullptr) {
+    probe.strError = "cannot read " + utf8Path + ": " + unreadable;
     return probe;
   }
   const Sniffed sniffed = SniffFile(utf8Path);

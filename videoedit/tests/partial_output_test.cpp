@@ -3,11 +3,13 @@
 // and the clean-up of hidden files that no writer holds.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -277,6 +279,31 @@ TEST_F(PartialExportTest, WithoutUnnamedFilesTheHiddenFileIsWrittenAndReplacesTh
   EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"long.mpg"});
   EXPECT_EQ(Mode(out), 0644u);
   EXPECT_EQ(Probe(out)["video.codec_name"], "mpeg1video");
+}
+
+// A file that cannot grow (the process's file size limit standing in for
+// a full disk): the export fails naming the output and the reason, and the
+// earlier output is left as it was, with nothing beside it.
+TEST_F(PartialExportTest, AWriteFailureNamesTheOutputAndTheReason) {
+  TempDir dir;
+  const std::string out = dir.File("full.mpg");
+  ASSERT_TRUE(MakeFile(out, "earlier"));
+  PutFrame(0, 352, 288);
+  ASSERT_TRUE(AddVideo(Fixture("ramp.mkv"), 0.0, 30.0));
+  rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool finished = ExportAndWait(out);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(Editor().ExportStatus(), VE_EXPORT_FAILED);
+  EXPECT_EQ(Editor().LastExportError(), "cannot write " + out + ": File too large");
+  EXPECT_EQ(ReadFile(out), "earlier");
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"full.mpg"});
 }
 
 }  // namespace
