@@ -88,7 +88,8 @@ bool ExportRun::Start(FrameCallback onFrame, EndCallback onEnd, std::string* err
   settings.nSarNum = m_target.nSarNum;
   settings.nSarDen = m_target.nSarDen;
   m_pEncoder = std::make_unique<FrameEncoder>();
-  if (!m_pEncoder->Open(m_target.strPath, settings, error)) {
+  const std::string& shown = m_target.strShownPath.empty() ? m_target.strPath : m_target.strShownPath;
+  if (!m_pEncoder->Open(m_target.strPath, settings, error, shown)) {
     m_pEncoder.reset();
     return false;
   }

@@ -31,7 +31,8 @@ struct SwsContext;
 namespace videoedit {
 
 struct ExportTarget {
-  std::string strPath;  // UTF-8 file-system path
+  std::string strPath;       // UTF-8 file-system path written (and read back)
+  std::string strShownPath;  // the output as messages name it; strPath when empty
   const OutputEncoding* pEncoding = nullptr;
   int nWidth = 0;  // encoded frame size
   int nHeight = 0;

@@ -81,6 +81,13 @@ bool FrameEncoder::Fail(const std::string& why) {
   return false;
 }
 
+// "cannot write FILE: No space left on device".
+bool FrameEncoder::FailWriting(int averror) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(averror, text, sizeof text);
+  return Fail("cannot write " + m_strShownPath + ": " + text);
+}
+
 int FrameEncoder::SampleRate() const { return m_audio != nullptr ? m_audio->sample_rate : 0; }
 
 bool FrameEncoder::OpenVideo(const EncoderSettings& s) {
@@ -158,7 +165,9 @@ bool FrameEncoder::OpenAudio(const EncoderSettings& s) {
   return true;
 }
 
-bool FrameEncoder::Open(const std::string& path, const EncoderSettings& s, std::string* error) {
+bool FrameEncoder::Open(const std::string& path, const EncoderSettings& s, std::string* error,
+                        const std::string& shownPath) {
+  m_strShownPath = shownPath.empty() ? path : shownPath;
   const OutputEncoding& e = *s.pEncoding;
   bool ok = avformat_alloc_output_context2(&m_format, nullptr, e.pszMuxer, path.c_str()) >= 0 && m_format != nullptr;
   if (!ok) Fail(std::string("no muxer ") + e.pszMuxer);
@@ -166,8 +175,9 @@ bool FrameEncoder::Open(const std::string& path, const EncoderSettings& s, std::
   ok = ok && m_packet != nullptr && OpenVideo(s) && OpenAudio(s);
   if (ok) {
     m_format->max_delay = kMuxDelayMicroseconds;
-    if (avio_open(&m_format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) {
-      ok = Fail("cannot write " + path);
+    const int opened = avio_open(&m_format->pb, path.c_str(), AVIO_FLAG_WRITE);
+    if (opened < 0) {
+      ok = FailWriting(opened);
     } else {
       m_bFileOpen = true;
     }
@@ -178,8 +188,10 @@ bool FrameEncoder::Open(const std::string& path, const EncoderSettings& s, std::
     if (e.nPacketSize > 0) av_dict_set_int(&options, "packetsize", e.nPacketSize, 0);
     av_dict_set_int(&options, "preload", kMuxPreloadMicroseconds, 0);
     if (e.pszMuxerOptions != nullptr) av_dict_parse_string(&options, e.pszMuxerOptions, "=", ":", 0);
-    ok = avformat_write_header(m_format, &options) >= 0;
+    const int written = avformat_write_header(m_format, &options);
+    ok = written >= 0;
     av_dict_free(&options);
+    if (!ok && m_format->pb->error < 0) FailWriting(m_format->pb->error);
     if (!ok) Fail(std::string("the muxer ") + e.pszMuxer + " refused the settings");
     m_bHeaderWritten = ok;
   }
@@ -195,7 +207,8 @@ bool FrameEncoder::Send(AVCodecContext* codec, AVStream* stream, AVFrame* frame)
     if (rc < 0) return Fail("encoding failed");
     av_packet_rescale_ts(m_packet, codec->time_base, stream->time_base);
     m_packet->stream_index = stream->index;
-    if (av_interleaved_write_frame(m_format, m_packet) < 0) return Fail("writing the file failed");
+    const int written = av_interleaved_write_frame(m_format, m_packet);
+    if (written < 0) return FailWriting(written);
   }
 }
 
@@ -262,9 +275,11 @@ bool FrameEncoder::Finish() {
     if (!EncodeSoundFrame(frameSize)) return false;
   }
   if (!Send(m_video, m_videoStream, nullptr) || !Send(m_audio, m_audioStream, nullptr)) return false;
-  if (av_write_trailer(m_format) < 0) return Fail("writing the file failed");
+  const int trailer = av_write_trailer(m_format);
+  if (trailer < 0) return FailWriting(trailer);
   m_bHeaderWritten = false;
-  if (avio_closep(&m_format->pb) < 0) return Fail("writing the file failed");
+  const int closed = avio_closep(&m_format->pb);
+  if (closed < 0) return FailWriting(closed);
   m_bFileOpen = false;
   return true;
 }

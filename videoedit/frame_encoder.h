@@ -38,7 +38,9 @@ class FrameEncoder {
 
   // Creates the file and writes its header. FALSE (with *error) when an
   // encoder or the muxer refuses the settings or the file cannot be made.
-  bool Open(const std::string& path, const EncoderSettings& settings, std::string* error);
+  // Messages name the file `shownPath` (when given) instead of `path`.
+  bool Open(const std::string& path, const EncoderSettings& settings, std::string* error,
+            const std::string& shownPath = std::string());
   int SampleRate() const;
   int Channels() const { return kChannels; }
 
@@ -61,6 +63,7 @@ class FrameEncoder {
   bool Send(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
   bool EncodeSoundFrame(int samples);
   bool Fail(const std::string& why);
+  bool FailWriting(int averror);
 
   AVFormatContext* m_format = nullptr;
   AVCodecContext* m_video = nullptr;
@@ -75,6 +78,7 @@ class FrameEncoder {
   bool m_bHeaderWritten = false;
   bool m_bFileOpen = false;
   std::string m_strError;
+  std::string m_strShownPath;
 };
 
 }  // namespace videoedit

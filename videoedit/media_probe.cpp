@@ -8,6 +8,7 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -145,9 +146,16 @@ MediaProbe ProbePngHeader(const std::string& utf8Path) {
 MediaProbe ProbeMedia(const std::string& utf8Path) {
   MediaProbe probe;
   struct stat st {};
-  if (utf8Path.empty() || stat(utf8Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      access(utf8Path.c_str(), R_OK) != 0) {
-    probe.strError = "cannot read " + utf8Path;
+  const char* unreadable = nullptr;
+  if (utf8Path.empty() || stat(utf8Path.c_str(), &st) != 0) {
+    unreadable = utf8Path.empty() ? std::strerror(ENOENT) : std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    unreadable = "not a regular file";
+  } else if (access(utf8Path.c_str(), R_OK) != 0) {
+    unreadable = std::strerror(errno);
+  }
+  if (unreadable != nullptr) {
+    probe.strError = "cannot read " + utf8Path + ": " + unreadable;
     return probe;
   }
   const Sniffed sniffed = SniffFile(utf8Path);
@@ -164,6 +172,35 @@ MediaProbe ProbeMedia(const std::string& utf8Path) {
   }
   if (!probe.bOk) probe.strError = "cannot decode " + utf8Path;
   return probe;
+}
+
+MediaProbe MediaProbeCache::Probe(const std::string& utf8Path) {
+  struct stat st {};
+  if (utf8Path.empty() || stat(utf8Path.c_str(), &st) != 0) {
+    ++m_nProbes;
+    return ProbeMedia(utf8Path);
+  }
+  Entry key;
+  key.nDevice = st.st_dev;
+  key.nInode = st.st_ino;
+  key.nSize = st.st_size;
+  key.nModified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  key.nChanged = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+  auto found = m_entries.find(utf8Path);
+  if (found != m_entries.end()) {
+    const Entry& e = found->second;
+    if (e.nDevice == key.nDevice && e.nInode == key.nInode && e.nSize == key.nSize && e.nModified == key.nModified &&
+        e.nChanged == key.nChanged) {
+      ++m_nHits;
+      return e.probe;
+    }
+  }
+  // Taken before the probe: a change while probing shows next time.
+  ++m_nProbes;
+  key.probe = ProbeMedia(utf8Path);
+  MediaProbe result = key.probe;
+  m_entries[utf8Path] = std::move(key);
+  return result;
 }
 
 }  // namespace videoedit

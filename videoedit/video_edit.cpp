@@ -17,6 +17,7 @@
 #include "videoedit/media_probe.h"
 #include "videoedit/mlt_timeline.h"
 #include "videoedit/output_formats.h"
+#include "videoedit/partial_output.h"
 
 namespace videoedit {
 
@@ -93,33 +94,6 @@ bool OverwritesInput(const VideoProject& project, const std::string& output) {
   return false;
 }
 
-// A new, empty file beside the output with the output's extension
-// (".name.part-NNNNNN.ext"), made with the usual permissions; empty when
-// the folder cannot take one.
-std::string MakePartialFile(const std::string& output) {
-  const size_t slash = output.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : output.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  const bool hasExtension = dot != std::string::npos && dot > 0;
-  const std::string stem = hasExtension ? name.substr(0, dot) : name;
-  const std::string extension = hasExtension ? name.substr(dot) : std::string();
-  static std::atomic<unsigned> s_nCounter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const unsigned n = (static_cast<unsigned>(getpid()) * 7919u + s_nCounter++) % 1000000u;
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%06u", n);
-    const std::string path = folder + "." + stem + ".part-" + suffix + extension;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      close(fd);
-      return path;
-    }
-    if (errno != EEXIST) return std::string();
-  }
-  return std::string();
-}
-
 }  // namespace
 
 // Posted tasks reach the component through the gate; the component drops
@@ -147,11 +121,7 @@ CVideoEditComponent::~CVideoEditComponent() {
   m_pGate.reset();
 }
 
-void CVideoEditComponent::DropPartialFile() {
-  if (!m_strPartialPath.empty()) unlink(m_strPartialPath.c_str());
-  m_strPartialPath.clear();
-  m_strOutputPath.clear();
-}
+void CVideoEditComponent::DropPartialFile() { m_pPartial.reset(); }
 
 void CVideoEditComponent::SetEventSink(DispatchEventSink sink) { m_fnSink = std::move(sink); }
 
@@ -303,7 +273,7 @@ bool CVideoEditComponent::AddClipTo(TrackId track, const std::string& path, doub
     return false;
   }
   MediaProbe probe;
-  if (m_runtime.IsValid()) probe = ProbeMedia(file);
+  if (m_runtime.IsValid()) probe = m_probes.Probe(file);
   const bool sound = track == TrackId::kAudio || track == TrackId::kBgAudio;
   if (!probe.bOk || (sound ? !probe.bHasAudio : !probe.bHasVideo)) {
     m_project.MarkIncomplete(
@@ -369,7 +339,7 @@ bool CVideoEditComponent::AddOverlayPicture(const std::string& path, LONG x, LON
   // A PNG's header gives its size; the picture itself is decoded when the
   // export starts (a lyric job adds hundreds of them).
   if (m_runtime.IsValid()) probe = ProbePngHeader(file);
-  if (m_runtime.IsValid() && !probe.bOk) probe = ProbeMedia(file);
+  if (m_runtime.IsValid() && !probe.bOk) probe = m_probes.Probe(file);
   if (!probe.bOk || probe.eKind != MediaKind::kStill) {
     m_project.MarkIncomplete(probe.strError.empty() ? "not a picture: " + file : probe.strError);
     return false;
@@ -407,8 +377,8 @@ bool CVideoEditComponent::FrameRate(int* num, int* den) const {
   return *num > 0;
 }
 
-bool CVideoEditComponent::FailExport(const std::string& why, const std::string& createdFile) {
-  if (!createdFile.empty()) unlink(createdFile.c_str());
+bool CVideoEditComponent::FailExport(const std::string& why) {
+  DropPartialFile();
   m_eStatus = VE_EXPORT_FAILED;
   m_strLastError = why;
   // The host has no failure event: a refused export still ends with
@@ -422,29 +392,32 @@ bool CVideoEditComponent::FailExport(const std::string& why, const std::string& 
 bool CVideoEditComponent::ExportVideo(const std::string& path) {
   if (m_pRun) return false;  // the running export goes on and finishes
   m_strLastError.clear();
-  if (!m_runtime.IsValid()) return FailExport("MLT is not available", std::string());
+  if (!m_runtime.IsValid()) return FailExport("MLT is not available");
   std::string file;
-  if (!MediaPathFromBstr(path, &file)) return FailExport("unreadable output file name", std::string());
-  if (m_project.IsIncomplete()) return FailExport(m_project.IncompleteReason(), std::string());
+  if (!MediaPathFromBstr(path, &file)) return FailExport("unreadable output file name");
+  if (m_project.IsIncomplete()) return FailExport(m_project.IncompleteReason());
   int fpsNum = 0;
   int fpsDen = 1;
-  if (!FrameRate(&fpsNum, &fpsDen)) return FailExport("bad frame rate", std::string());
+  if (!FrameRate(&fpsNum, &fpsDen)) return FailExport("bad frame rate");
   const OutputEncoding& encoding = EncodingForFormat(m_nOutputFormat);
   if (encoding.bMpegFrameRatesOnly && !IsMpegFrameRate(fpsNum, fpsDen)) {
-    return FailExport(std::string(encoding.pszName) + " cannot carry this frame rate", std::string());
+    return FailExport(std::string(encoding.pszName) + " cannot carry this frame rate");
   }
   if (m_project.LengthFrames(static_cast<double>(fpsNum) / fpsDen) <= 0) {
-    return FailExport("the project is empty", std::string());
+    return FailExport("the project is empty");
   }
   if (OverwritesInput(m_project, file))
-    return FailExport("the output would overwrite an input: " + file, std::string());
+    return FailExport("the output would overwrite an input: " + file);
   // The finished file replaces the output by a rename: whatever is there
   // must be a file, never a device, a pipe, a socket or a folder.
   struct stat outStat {};
   if (stat(file.c_str(), &outStat) == 0 && !S_ISREG(outStat.st_mode))
-    return FailExport("not a regular file: " + file, std::string());
-  const std::string partial = MakePartialFile(file);
-  if (partial.empty()) return FailExport("cannot write " + file, std::string());
+    return FailExport("not a regular file: " + file);
+  // Partial files of this output that a killed export left go first.
+  RemoveStalePartials(file);
+  std::string error;
+  m_pPartial = std::make_unique<PartialOutput>();
+  if (!m_pPartial->Create(file, &error)) return FailExport(error);
 
   TimelineSettings settings;
   settings.nWidth = m_nFrameWidth;
@@ -454,12 +427,12 @@ bool CVideoEditComponent::ExportVideo(const std::string& path) {
   DisplaySar(encoding, m_nFrameWidth, m_nFrameHeight, &settings.nSarNum, &settings.nSarDen);
   settings.nOutputWidth = OutputWidth();
   settings.nOutputHeight = OutputHeight();
-  std::string error;
   std::unique_ptr<MltTimeline> timeline = MltTimeline::Build(m_project, settings, &error);
-  if (!timeline) return FailExport(error.empty() ? "cannot build the timeline" : error, partial);
+  if (!timeline) return FailExport(error.empty() ? "cannot build the timeline" : error);
 
   ExportTarget target;
-  target.strPath = partial;
+  target.strPath = m_pPartial->WritePath();
+  target.strShownPath = file;
   target.pEncoding = &encoding;
   target.nWidth = OutputWidth();
   target.nHeight = OutputHeight();
@@ -482,11 +455,9 @@ bool CVideoEditComponent::ExportVideo(const std::string& path) {
   auto onEnd = [gate, runId] { EventGate::Post(gate, runId, kTaskEnded, 0); };
   if (!run->Start(onFrames, onEnd, &error)) {
     run.reset();
-    return FailExport(error, partial);
+    return FailExport(error);
   }
   m_pRun = std::move(run);
-  m_strOutputPath = file;
-  m_strPartialPath = partial;
   m_dLastProgress = -1.0;
   m_eStatus = VE_EXPORT_RUNNING;
   return true;
@@ -520,13 +491,9 @@ void CVideoEditComponent::OnRunEnded(uint64_t runId) {
   std::string error;
   bool ok = m_pRun->Succeeded(&error);
   m_pRun.reset();  // releases the media files before the program hears of the end
-  if (ok && rename(m_strPartialPath.c_str(), m_strOutputPath.c_str()) != 0) {
-    ok = false;
-    error = "cannot replace " + m_strOutputPath;
-  }
+  if (ok) ok = m_pPartial->Commit(&error);
+  m_pPartial.reset();
   if (ok) {
-    m_strPartialPath.clear();
-    m_strOutputPath.clear();
     m_eStatus = VE_EXPORT_SUCCEEDED;
   } else {
     DropPartialFile();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/system/component_registry.h"
+#include "videoedit/media_probe.h"
 #include "videoedit/mlt_runtime.h"
 #include "videoedit/video_edit_ids.h"
 #include "videoedit/video_project.h"
@@ -18,6 +19,7 @@
 namespace videoedit {
 
 class ExportRun;
+class PartialOutput;
 
 class CVideoEditComponent : public IDispatchObject {
  public:
@@ -47,14 +49,17 @@ class CVideoEditComponent : public IDispatchObject {
   bool IsExporting() const { return m_pRun != nullptr; }
   VideoExportStatus ExportStatus() const { return m_eStatus; }
   bool LastExportFailed() const { return m_eStatus == VE_EXPORT_FAILED; }
+  // Why the last export failed, naming the file and the reason ("cannot
+  // write /x/y.mpg: Read-only file system"); also DISPID_VE_LastExportError.
   const std::string& LastExportError() const { return m_strLastError; }
   const VideoProject& Project() const { return m_project; }
+  const MediaProbeCache& ProbeCache() const { return m_probes; }
 
  private:
   struct EventGate;
 
   bool AddClipTo(TrackId track, const std::string& path, double start, double end, SHORT flag);
-  bool FailExport(const std::string& why, const std::string& createdFile);
+  bool FailExport(const std::string& why);
   void OnRunFrames(uint64_t runId, int64_t framesDone);
   void OnRunEnded(uint64_t runId);
   void OnRefusedExportEnded(uint64_t stopCount);
@@ -66,6 +71,7 @@ class CVideoEditComponent : public IDispatchObject {
 
   MltRuntimeRef m_runtime;  // first: outlives every MLT object below
   VideoProject m_project;
+  MediaProbeCache m_probes;  // a file added again is not opened again
 
   // Settings as put.
   SHORT m_nLevelA = 0;
@@ -89,11 +95,10 @@ class CVideoEditComponent : public IDispatchObject {
   DispatchEventSink m_fnSink;
   std::shared_ptr<EventGate> m_pGate;
   std::unique_ptr<ExportRun> m_pRun;
-  // The run renders into m_strPartialPath, a new file beside the output,
-  // renamed onto m_strOutputPath only when the export succeeds: a stop or a
-  // failure leaves whatever the output path held before.
-  std::string m_strOutputPath;
-  std::string m_strPartialPath;
+  // The run renders into a partial file that takes the output's place
+  // only when the export succeeds: a stop or a failure leaves whatever the
+  // output path held before.
+  std::unique_ptr<PartialOutput> m_pPartial;
   uint64_t m_nRunId = 0;      // tasks of older runs are dropped
   uint64_t m_nStopCount = 0;  // finishes owed from before a stop are dropped
   int m_nOwedFinishes = 0;    // refused exports whose finish is on its way

@@ -195,7 +195,7 @@ TEST_F(DispatchTest, ARefusedFileFailsTheExportWhichStillEndsWithOneFinish) {
   EXPECT_EQ(status.lVal, VE_EXPORT_FAILED);
   EXPECT_TRUE(m_pEditor->Invoke(DISPID_VE_LastExportError, {}, &error));
   EXPECT_EQ(error.vt, VT_BSTR);
-  EXPECT_NE(error.bstrVal.find("missing.avi"), std::string::npos);
+  EXPECT_EQ(error.bstrVal, "cannot read " + Fixture("missing.avi") + ": No such file or directory");
 
   // A new project starts clean and exports.
   ASSERT_TRUE(Call(DISPID_VE_NewProject, {}));
@@ -220,9 +220,16 @@ TEST_F(DispatchTest, UnwritableOutputAndEmptyProjectFailWithOneFinish) {
   for (const std::string& out : {dir.File("no/such/folder/out.mpg"), std::string("/proc/out.mpg"), dir.Path()}) {
     EXPECT_FALSE(Export(out)) << out;
     EXPECT_TRUE(Editor().LastExportFailed()) << out;
+    // The caller can tell which file and why.
+    EXPECT_EQ(Editor().LastExportError().rfind((out == dir.Path() ? "not a regular file: " : "cannot write ") + out, 0),
+              0u)
+        << Editor().LastExportError();
   }
+  EXPECT_EQ(Editor().LastExportError(), "not a regular file: " + dir.Path());
+  Export(dir.File("no/such/folder/out.mpg"));
+  EXPECT_EQ(Editor().LastExportError(), "cannot write " + dir.File("no/such/folder/out.mpg") + ": No such file or directory");
   DrainQueue();
-  EXPECT_EQ(m_nFinished, 4);
+  EXPECT_EQ(m_nFinished, 5);
 }
 
 // The finished file replaces the output by a rename, so an output that is

@@ -295,9 +295,9 @@ TEST_F(ExportTest, StopEndsPromptlyDeletesTheFileAndSendsNoFinish) {
   EXPECT_FALSE(Export(dir.File("second.mpg")));
   EXPECT_FALSE(FileExists(dir.File("second.mpg")));
   ASSERT_TRUE(Drain([&] { return !m_progress.empty(); }, std::chrono::seconds(30)));
-  // The file being written is a partial one beside the output.
+  // The file being written has no name yet: nothing new in the folder.
   EXPECT_FALSE(FileExists(out));
-  EXPECT_EQ(FilesIn(dir.Path()).size(), 1u);
+  EXPECT_TRUE(FilesIn(dir.Path()).empty());
   const auto before = std::chrono::steady_clock::now();
   ASSERT_TRUE(Call(DISPID_VE_StopExport, {}));
   const auto took = std::chrono::steady_clock::now() - before;
