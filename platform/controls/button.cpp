@@ -158,19 +158,8 @@ LRESULT DlgCode(HWND hWnd) {
   }
 }
 
-}  // namespace
-
-LRESULT ButtonProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  auto* pState = StateOf<ButtonState>(hWnd);
-  if (pState == nullptr && uMsg != WM_NCCREATE) return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+LRESULT OnMessage(HWND hWnd, ButtonState* pState, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
-    case WM_NCCREATE:
-      SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(new ButtonState));
-      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
-    case WM_NCDESTROY:
-      SetWindowLongPtrA(hWnd, 0, 0);
-      delete pState;
-      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
     case WM_GETDLGCODE:
       return DlgCode(hWnd);
     case WM_ERASEBKGND:
@@ -279,6 +268,13 @@ LRESULT ButtonProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProcA(hWnd, uMsg, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT ButtonProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return RunWithState<ButtonState>(hWnd, uMsg, wParam, lParam,
+                                   [&](ButtonState* p) { return OnMessage(hWnd, p, uMsg, wParam, lParam); });
 }
 
 }  // namespace controls

@@ -10,6 +10,7 @@
 #include "platform/core/input.h"
 #include "platform/core/message_queue.h"
 #include "platform/core/paint.h"
+#include "platform/core/text_copy.h"
 
 namespace core {
 namespace {
@@ -490,10 +491,7 @@ int GetWindowTextA(HWND hWnd, LPSTR pszBuffer, int nMaxCount) {
   }
   // Another thread's window: its stored text, without a message.
   std::lock_guard<std::mutex> lock(TableMutex());
-  const size_t n = std::min(p->m_strText.size(), static_cast<size_t>(nMaxCount - 1));
-  std::memcpy(pszBuffer, p->m_strText.data(), n);
-  pszBuffer[n] = '\0';
-  return static_cast<int>(n);
+  return static_cast<int>(CopyTextToBuffer(p->m_strText, pszBuffer, static_cast<size_t>(nMaxCount)));
 }
 
 int GetWindowTextLengthA(HWND hWnd) {
@@ -510,10 +508,7 @@ int GetClassNameA(HWND hWnd, LPSTR pszBuffer, int nMax) {
   WindowRef p = Lookup(hWnd);
   pszBuffer[0] = '\0';
   if (!p) return 0;
-  const size_t n = std::min(p->m_pClass->m_strName.size(), static_cast<size_t>(nMax - 1));
-  std::memcpy(pszBuffer, p->m_pClass->m_strName.data(), n);
-  pszBuffer[n] = '\0';
-  return static_cast<int>(n);
+  return static_cast<int>(CopyTextToBuffer(p->m_pClass->m_strName, pszBuffer, static_cast<size_t>(nMax)));
 }
 
 HWND FindWindowA(LPCSTR pszClassName, LPCSTR pszWindowName) {
