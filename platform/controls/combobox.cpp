@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <strings.h>
 
@@ -135,6 +136,7 @@ void Paint(HWND hWnd, HDC hdc, const ComboState* p) {
 
 // ---- Items ----------------------------------------------------------------------
 
+// Inserts at nIndex; an index past the end appends, sorted with CBS_SORT.
 LRESULT InsertItem(HWND hWnd, ComboState* p, int nIndex, LPARAM lParam) {
   ComboItem item;
   if (HasStrings(hWnd)) {
@@ -171,6 +173,13 @@ LRESULT FindItem(const ComboState* p, int nAfter, const char* psz, bool bExact) 
     if (bMatch) return i;
   }
   return CB_ERR;
+}
+
+// The item index a message's wParam names, when there is such an item.
+std::optional<int> ItemIndex(const ComboState* p, WPARAM wParam) {
+  const auto n = static_cast<int>(static_cast<INT_PTR>(wParam));
+  if (n < 0 || n >= p->Count()) return std::nullopt;
+  return n;
 }
 
 void SetSelection(HWND hWnd, ComboState* p, int nIndex) {
@@ -254,13 +263,15 @@ LRESULT OnMessage(HWND hWnd, ComboState* p, UINT uMsg, WPARAM wParam, LPARAM lPa
   switch (uMsg) {
     case CB_ADDSTRING:
       return InsertItem(hWnd, p, -1, lParam);
-    case CB_INSERTSTRING:
-      return InsertItem(hWnd, p, static_cast<int>(static_cast<INT_PTR>(wParam)) < 0 ? p->Count()
-                                                                                  : static_cast<int>(wParam),
-                        lParam);
-    case CB_DELETESTRING: {
+    case CB_INSERTSTRING: {
+      // -1 is the end; only CB_ADDSTRING sorts.
       const auto n = static_cast<int>(static_cast<INT_PTR>(wParam));
-      if (n < 0 || n >= p->Count()) return CB_ERR;
+      return InsertItem(hWnd, p, n < 0 ? p->Count() : n, lParam);
+    }
+    case CB_DELETESTRING: {
+      const std::optional<int> nItem = ItemIndex(p, wParam);
+      if (!nItem) return CB_ERR;
+      const int n = *nItem;
       p->m_aItems.erase(p->m_aItems.begin() + n);
       if (p->m_nSel == n) {
         p->m_nSel = -1;
@@ -285,22 +296,20 @@ LRESULT OnMessage(HWND hWnd, ComboState* p, UINT uMsg, WPARAM wParam, LPARAM lPa
     case CB_GETCURSEL:
       return p->m_nSel;
     case CB_SETCURSEL: {
-      const auto n = static_cast<int>(static_cast<INT_PTR>(wParam));
-      if (n < 0 || n >= p->Count()) {
-        SetSelection(hWnd, p, -1);
-        return CB_ERR;
-      }
-      SetSelection(hWnd, p, n);
+      // An index without an item clears the selection.
+      const std::optional<int> n = ItemIndex(p, wParam);
+      SetSelection(hWnd, p, n.value_or(-1));
+      if (!n) return CB_ERR;
       if (p->Dropped()) {
-        p->m_nHot = n;
-        ListEnsureVisible(hWnd, n);
+        p->m_nHot = *n;
+        ListEnsureVisible(hWnd, *n);
       }
-      return n;
+      return *n;
     }
     case CB_GETLBTEXT: {
-      const auto n = static_cast<int>(static_cast<INT_PTR>(wParam));
-      if (n < 0 || n >= p->Count() || lParam == 0) return CB_ERR;
-      const ComboItem& item = p->m_aItems[static_cast<size_t>(n)];
+      const std::optional<int> n = ItemIndex(p, wParam);
+      if (!n || lParam == 0) return CB_ERR;
+      const ComboItem& item = p->m_aItems[static_cast<size_t>(*n)];
       if (!HasStrings(hWnd)) {
         std::memcpy(reinterpret_cast<void*>(lParam), &item.m_nData, sizeof(item.m_nData));
         return sizeof(item.m_nData);
@@ -310,20 +319,20 @@ LRESULT OnMessage(HWND hWnd, ComboState* p, UINT uMsg, WPARAM wParam, LPARAM lPa
           core::CopyTextToBuffer(item.m_strText, reinterpret_cast<char*>(lParam), item.m_strText.size() + 1));
     }
     case CB_GETLBTEXTLEN: {
-      const auto n = static_cast<int>(static_cast<INT_PTR>(wParam));
-      if (n < 0 || n >= p->Count()) return CB_ERR;
-      return HasStrings(hWnd) ? static_cast<LRESULT>(p->m_aItems[static_cast<size_t>(n)].m_strText.size())
+      const std::optional<int> n = ItemIndex(p, wParam);
+      if (!n) return CB_ERR;
+      return HasStrings(hWnd) ? static_cast<LRESULT>(p->m_aItems[static_cast<size_t>(*n)].m_strText.size())
                               : static_cast<LRESULT>(sizeof(ULONG_PTR));
     }
     case CB_GETITEMDATA: {
-      const auto n = static_cast<int>(static_cast<INT_PTR>(wParam));
-      if (n < 0 || n >= p->Count()) return CB_ERR;
-      return static_cast<LRESULT>(p->m_aItems[static_cast<size_t>(n)].m_nData);
+      const std::optional<int> n = ItemIndex(p, wParam);
+      if (!n) return CB_ERR;
+      return static_cast<LRESULT>(p->m_aItems[static_cast<size_t>(*n)].m_nData);
     }
     case CB_SETITEMDATA: {
-      const auto n = static_cast<int>(static_cast<INT_PTR>(wParam));
-      if (n < 0 || n >= p->Count()) return CB_ERR;
-      p->m_aItems[static_cast<size_t>(n)].m_nData = static_cast<ULONG_PTR>(lParam);
+      const std::optional<int> n = ItemIndex(p, wParam);
+      if (!n) return CB_ERR;
+      p->m_aItems[static_cast<size_t>(*n)].m_nData = static_cast<ULONG_PTR>(lParam);
       return CB_OKAY;
     }
     case CB_FINDSTRING:
