@@ -3,10 +3,13 @@
 #include "platform/core/input.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/core/core_state.h"
 #include "platform/core/message_queue.h"
+#include "platform/core/trace.h"
 #include "platform/core/virtual_keys.h"
 #include "platform/core/window.h"
 #include "platform/gdi/gdi.h"
@@ -212,9 +215,59 @@ HWND KeyTarget(const ThreadState& ts) {
   return nullptr;
 }
 
+// "mouse left down (120,45)", "key 0x41 up", "char 0x61", "close"...
+std::string DescribeRaw(const RawInput& raw) {
+  char sz[64];
+  switch (raw.m_kind) {
+    case RawInput::Kind::kMouse: {
+      static constexpr const char* kButtons[] = {"move", "left", "right", "middle"};
+      const auto nButton = static_cast<size_t>(raw.m_button);
+      std::snprintf(sz, sizeof(sz), "mouse %s%s (%d,%d)", nButton < std::size(kButtons) ? kButtons[nButton] : "?",
+                    raw.m_button == MouseButton::kNone ? "" : raw.m_bDown ? " down" : " up",
+                    static_cast<int>(raw.m_pt.x), static_cast<int>(raw.m_pt.y));
+      return sz;
+    }
+    case RawInput::Kind::kKey:
+      std::snprintf(sz, sizeof(sz), "key 0x%02X %s", static_cast<unsigned>(raw.m_nVirtKey), raw.m_bDown ? "down" : "up");
+      return sz;
+    case RawInput::Kind::kChar:
+      std::snprintf(sz, sizeof(sz), "char 0x%X", raw.m_nChar);
+      return sz;
+    case RawInput::Kind::kClose: return "close";
+    case RawInput::Kind::kMinimize: return "minimize";
+    case RawInput::Kind::kRestore: return "restore";
+    case RawInput::Kind::kMoved:
+      std::snprintf(sz, sizeof(sz), "moved to (%d,%d)", static_cast<int>(raw.m_pt.x), static_cast<int>(raw.m_pt.y));
+      return sz;
+  }
+  return "?";
+}
+
+// One line per event: what it was, then each message it became and for
+// which window, or "dropped".
+void TraceRouted(const RawInput& raw, const std::deque<MSG>& out, size_t nBefore) {
+  std::string strLine = "trace input " + DescribeRaw(raw);
+  if (raw.m_hWnd != nullptr) strLine += " of " + TraceWindow(raw.m_hWnd);
+  if (out.size() == nBefore) strLine += " -> dropped";
+  for (size_t i = nBefore; i < out.size(); ++i) strLine += " -> " + MessageName(out[i].message) + " " + TraceWindow(out[i].hwnd);
+  TraceLine(strLine);
+}
+
+bool RouteRawInputUntraced(const RawInput& raw, std::deque<MSG>* pOut);
+
 }  // namespace
 
 bool RouteRawInput(const RawInput& raw, std::deque<MSG>* pOut) {
+  if (!TraceOn(kTraceInput)) return RouteRawInputUntraced(raw, pOut);
+  const size_t nBefore = pOut->size();
+  const bool bRouted = RouteRawInputUntraced(raw, pOut);
+  TraceRouted(raw, *pOut, nBefore);
+  return bRouted;
+}
+
+namespace {
+
+bool RouteRawInputUntraced(const RawInput& raw, std::deque<MSG>* pOut) {
   ThreadState& ts = CurrentThread();
   const DWORD nTime = static_cast<DWORD>(ClockMs());
   const POINT pt{g_nCursorX.load(), g_nCursorY.load()};
@@ -269,6 +322,8 @@ bool RouteRawInput(const RawInput& raw, std::deque<MSG>* pOut) {
   }
   return false;
 }
+
+}  // namespace
 
 void ForgetWindowInput(WindowObject* p) {
   ThreadState& ts = CurrentThread();
