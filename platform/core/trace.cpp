@@ -74,9 +74,7 @@ void ReadEnvironment() {
     const unsigned n = psz != nullptr ? ParseTraceAreas(psz, &strUnknown) : 0;
     if (!strUnknown.empty())
       std::fprintf(stderr, "platform: PLATFORM_TRACE: unknown %s (messages, input, x11, all)\n", strUnknown.c_str());
-    // A test may have set the areas first; the environment does not undo it.
-    unsigned nExpected = kTraceAll | kTraceUnread;
-    g_nTraceAreas.compare_exchange_strong(nExpected, n);
+    g_nTraceAreas = n;
   });
 }
 
@@ -125,7 +123,7 @@ void TraceLine(std::string_view line) {
 }
 
 void SetTraceAreas(unsigned areas) {
-  ReadEnvironment();
+  ReadEnvironment();  // first, so that the environment does not undo these
   g_nTraceAreas = areas & kTraceAll;
 }
 
