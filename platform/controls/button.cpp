@@ -158,19 +158,50 @@ LRESULT DlgCode(HWND hWnd) {
   }
 }
 
-}  // namespace
+// ---- Press tracking ------------------------------------------------------------
+// A press takes the capture and the focus and shows the button pushed; while
+// it is held the button shows pushed only with the pointer over it; the
+// release over it clicks. Losing the capture ends the press without a click.
 
-LRESULT ButtonProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  auto* pState = StateOf<ButtonState>(hWnd);
-  if (pState == nullptr && uMsg != WM_NCCREATE) return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+// Returns without touching the state when a handler destroyed the button.
+void BeginPress(HWND hWnd, ButtonState* pState, bool bDoubleClick) {
+  // A double click is a second press; only BS_NOTIFY buttons say so.
+  if (bDoubleClick && (GetWindowLongA(hWnd, GWL_STYLE) & BS_NOTIFY) != 0) {
+    NotifyParent(hWnd, BN_DOUBLECLICKED);
+    if (!IsWindow(hWnd)) return;
+  }
+  pState->m_bTracking = true;
+  SetCapture(hWnd);
+  if (GetFocus() != hWnd) SetFocus(hWnd);
+  if (!IsWindow(hWnd)) return;
+  // The focus change may have ended the press (or replaced the state).
+  pState = StateOf<ButtonState>(hWnd);
+  if (pState != nullptr && pState->m_bTracking) SetPushed(hWnd, pState, true);
+}
+
+void TrackPress(HWND hWnd, ButtonState* pState, LPARAM lParam) {
+  if (pState->m_bTracking) SetPushed(hWnd, pState, PointInside(hWnd, lParam));
+}
+
+void EndPress(HWND hWnd, ButtonState* pState, LPARAM lParam) {
+  if (!pState->m_bTracking) return;
+  pState->m_bTracking = false;
+  const bool bInside = PointInside(hWnd, lParam) && (pState->m_nState & BST_PUSHED) != 0;
+  SetPushed(hWnd, pState, false);
+  if (GetCapture() == hWnd) ReleaseCapture();
+  if (bInside && IsWindow(hWnd)) Click(hWnd);
+}
+
+void CancelPress(HWND hWnd, ButtonState* pState) {
+  if (!pState->m_bTracking) return;
+  pState->m_bTracking = false;
+  SetPushed(hWnd, pState, false);
+}
+
+// ---- Messages ---------------------------------------------------------------------
+
+LRESULT OnMessage(HWND hWnd, ButtonState* pState, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
-    case WM_NCCREATE:
-      SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(new ButtonState));
-      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
-    case WM_NCDESTROY:
-      SetWindowLongPtrA(hWnd, 0, 0);
-      delete pState;
-      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
     case WM_GETDLGCODE:
       return DlgCode(hWnd);
     case WM_ERASEBKGND:
@@ -204,35 +235,16 @@ LRESULT ButtonProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      // A double click is a second press; only BS_NOTIFY buttons say so.
-      if (uMsg == WM_LBUTTONDBLCLK && (GetWindowLongA(hWnd, GWL_STYLE) & BS_NOTIFY) != 0) {
-        NotifyParent(hWnd, BN_DOUBLECLICKED);
-        if (!IsWindow(hWnd)) return 0;
-      }
-      pState->m_bTracking = true;
-      SetCapture(hWnd);
-      if (GetFocus() != hWnd) SetFocus(hWnd);
-      if (!IsWindow(hWnd)) return 0;
-      pState = StateOf<ButtonState>(hWnd);
-      if (pState != nullptr && pState->m_bTracking) SetPushed(hWnd, pState, true);
+      BeginPress(hWnd, pState, uMsg == WM_LBUTTONDBLCLK);
       return 0;
     case WM_MOUSEMOVE:
-      if (pState->m_bTracking) SetPushed(hWnd, pState, PointInside(hWnd, lParam));
+      TrackPress(hWnd, pState, lParam);
       return 0;
-    case WM_LBUTTONUP: {
-      if (!pState->m_bTracking) return 0;
-      pState->m_bTracking = false;
-      const bool bInside = PointInside(hWnd, lParam) && (pState->m_nState & BST_PUSHED) != 0;
-      SetPushed(hWnd, pState, false);
-      if (GetCapture() == hWnd) ReleaseCapture();
-      if (bInside && IsWindow(hWnd)) Click(hWnd);
+    case WM_LBUTTONUP:
+      EndPress(hWnd, pState, lParam);
       return 0;
-    }
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != hWnd && pState->m_bTracking) {
-        pState->m_bTracking = false;
-        SetPushed(hWnd, pState, false);
-      }
+      if (reinterpret_cast<HWND>(lParam) != hWnd) CancelPress(hWnd, pState);
       return 0;
     case WM_KEYDOWN:
       if (wParam == static_cast<WPARAM>(VK_SPACE) && !pState->m_bTracking) {
@@ -279,6 +291,13 @@ LRESULT ButtonProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProcA(hWnd, uMsg, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT ButtonProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return RunWithState<ButtonState>(hWnd, uMsg, wParam, lParam,
+                                   [&](ButtonState* p) { return OnMessage(hWnd, p, uMsg, wParam, lParam); });
 }
 
 }  // namespace controls

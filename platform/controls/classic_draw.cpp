@@ -74,6 +74,25 @@ void DrawRightArrowGlyph(HDC hdc, const RECT& rc, COLORREF crColor) {
   DeleteObject(hBrush);
 }
 
+void DrawArrowButton(HDC hdc, const RECT& rc, bool bDown, bool bPressed, bool bEnabled) {
+  if (bPressed) {
+    FillSysColor(hdc, rc, COLOR_BTNFACE);
+    FrameRect(hdc, &rc, GetSysColorBrush(COLOR_3DSHADOW));
+  } else {
+    DrawRaisedFrame(hdc, rc);
+  }
+  RECT rcGlyph = rc;
+  if (bPressed) OffsetRect(&rcGlyph, 1, 1);
+  if (bEnabled) {
+    DrawArrowGlyph(hdc, rcGlyph, GetSysColor(COLOR_BTNTEXT), bDown);
+  } else {
+    RECT rcLight = rcGlyph;
+    OffsetRect(&rcLight, 1, 1);
+    DrawArrowGlyph(hdc, rcLight, GetSysColor(COLOR_3DHILIGHT), bDown);
+    DrawArrowGlyph(hdc, rcGlyph, GetSysColor(COLOR_GRAYTEXT), bDown);
+  }
+}
+
 HFONT ControlFont(HWND hWnd) {
   auto hFont = reinterpret_cast<HFONT>(SendMessageA(hWnd, WM_GETFONT, 0, 0));
   return hFont != nullptr ? hFont : GetStockObject(SYSTEM_FONT);

@@ -24,6 +24,11 @@ void DrawDottedFocusRect(HDC hdc, const RECT& rc);
 void DrawArrowGlyph(HDC hdc, const RECT& rc, COLORREF crColor, bool bDown);
 // A solid triangle pointing right (submenu marks), four wide, seven high.
 void DrawRightArrowGlyph(HDC hdc, const RECT& rc, COLORREF crColor);
+// A small button showing an arrow glyph (a combo box's drop button, a
+// scroll bar's line buttons): raised, or flat with a shadow frame and the
+// glyph one pixel down-right while pressed; a disabled one shows its arrow
+// embossed.
+void DrawArrowButton(HDC hdc, const RECT& rc, bool bDown, bool bPressed, bool bEnabled);
 
 // The font the control was given with WM_SETFONT, else the system font.
 HFONT ControlFont(HWND hWnd);

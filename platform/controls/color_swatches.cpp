@@ -110,25 +110,16 @@ void MoveSelection(HWND hWnd, SwatchState& s, int vk) {
   if (nIndex < nCount) Select(hWnd, s, nIndex, true);
 }
 
-LRESULT SwatchProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  if (uMsg == WM_NCCREATE) {
-    auto* pCreate = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    auto* pData = static_cast<const SwatchCreateData*>(pCreate->lpCreateParams);
-    auto* p = new SwatchState;
-    if (pData != nullptr) {
-      p->m_aColors.assign(pData->m_pColors, pData->m_pColors + pData->m_nCount);
-      p->m_nColumns = std::max(1, pData->m_nColumns);
-    }
-    SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(p));
-    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
-  }
-  SwatchState* p = StateOf<SwatchState>(hWnd);
-  if (p == nullptr) return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+// The colours and columns come with the creation parameters.
+void InitState(SwatchState& state, const CREATESTRUCTA* pcs) {
+  const auto* pData = pcs != nullptr ? static_cast<const SwatchCreateData*>(pcs->lpCreateParams) : nullptr;
+  if (pData == nullptr) return;
+  state.m_aColors.assign(pData->m_pColors, pData->m_pColors + pData->m_nCount);
+  state.m_nColumns = std::max(1, pData->m_nColumns);
+}
+
+LRESULT OnMessage(HWND hWnd, SwatchState* p, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
-    case WM_NCDESTROY:
-      delete p;
-      SetWindowLongPtrA(hWnd, 0, 0);
-      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
     case WM_PAINT:
       Paint(hWnd, *p);
       return 0;
@@ -159,6 +150,11 @@ LRESULT SwatchProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT SwatchProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return RunWithState<SwatchState>(
+      hWnd, uMsg, wParam, lParam, [&](SwatchState* p) { return OnMessage(hWnd, p, uMsg, wParam, lParam); }, InitState);
 }
 
 void RegisterSwatchClass() {

@@ -94,23 +94,11 @@ void DrawTrack(HDC hdc, const RECT& rc) {
     for (int x = rc.left + ((rc.left + y) & 1); x < rc.right; x += 2) SetPixelV(hdc, x, y, crLight);
 }
 
-void DrawScrollButton(HDC hdc, const RECT& rc, bool bUp, bool bPressed) {
-  if (bPressed) {
-    FillSysColor(hdc, rc, COLOR_BTNFACE);
-    FrameRect(hdc, &rc, GetSysColorBrush(COLOR_3DSHADOW));
-  } else {
-    DrawRaisedFrame(hdc, rc);
-  }
-  RECT rcGlyph = rc;
-  if (bPressed) OffsetRect(&rcGlyph, 1, 1);
-  DrawArrowGlyph(hdc, rcGlyph, GetSysColor(COLOR_BTNTEXT), !bUp);
-}
-
 void PaintScrollBar(HWND hList, HDC hdc, const ComboState* p) {
   const ScrollGeometry g = Geometry(hList, p);
   DrawTrack(hdc, RECT{g.m_rcBar.left, g.m_nTrackTop, g.m_rcBar.right, g.m_nTrackBottom});
-  DrawScrollButton(hdc, g.m_rcUp, true, p->m_nScrollPart == kLineUp);
-  DrawScrollButton(hdc, g.m_rcDown, false, p->m_nScrollPart == kLineDown);
+  DrawArrowButton(hdc, g.m_rcUp, false, p->m_nScrollPart == kLineUp, true);
+  DrawArrowButton(hdc, g.m_rcDown, true, p->m_nScrollPart == kLineDown, true);
   if (g.m_rcThumb.bottom > g.m_rcThumb.top) DrawRaisedFrame(hdc, g.m_rcThumb);
 }
 

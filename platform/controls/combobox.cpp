@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <strings.h>
 
 #include "platform/controls/classic_draw.h"
 #include "platform/controls/control_classes.h"
 #include "platform/controls/control_defs.h"
 #include "platform/controls/control_paint.h"
+#include "platform/core/text_copy.h"
 #include "platform/core/user.h"
 #include "platform/gdi/gdi.h"
 
@@ -83,25 +86,6 @@ RECT ButtonRect(HWND hWnd) {
 
 // ---- Painting -------------------------------------------------------------------
 
-void DrawDropButton(HDC hdc, const RECT& rc, bool bPressed, bool bEnabled) {
-  if (bPressed) {
-    FillSysColor(hdc, rc, COLOR_BTNFACE);
-    FrameRect(hdc, &rc, GetSysColorBrush(COLOR_3DSHADOW));
-  } else {
-    DrawRaisedFrame(hdc, rc);
-  }
-  RECT rcGlyph = rc;
-  if (bPressed) OffsetRect(&rcGlyph, 1, 1);
-  if (bEnabled) {
-    DrawArrowGlyph(hdc, rcGlyph, GetSysColor(COLOR_BTNTEXT), true);
-  } else {
-    RECT rcLight = rcGlyph;
-    OffsetRect(&rcLight, 1, 1);
-    DrawArrowGlyph(hdc, rcLight, GetSysColor(COLOR_3DHILIGHT), true);
-    DrawArrowGlyph(hdc, rcGlyph, GetSysColor(COLOR_GRAYTEXT), true);
-  }
-}
-
 void DrawField(HWND hWnd, HDC hdc, const ComboState* p, const RECT& rcField) {
   const bool bEnabled = IsWindowEnabled(hWnd) != FALSE;
   const bool bHighlight = p->m_bFocused && !p->Dropped() && bEnabled;
@@ -147,11 +131,12 @@ void Paint(HWND hWnd, HDC hdc, const ComboState* p) {
   RECT rcField{rc.left + 2, rc.top + 2, rcButton.left, rc.bottom - 2};
   if (rcField.right < rcField.left) rcField.right = rcField.left;
   DrawField(hWnd, hdc, p, rcField);
-  DrawDropButton(hdc, rcButton, p->m_bButtonDown, IsWindowEnabled(hWnd) != FALSE);
+  DrawArrowButton(hdc, rcButton, true, p->m_bButtonDown, IsWindowEnabled(hWnd) != FALSE);
 }
 
 // ---- Items ----------------------------------------------------------------------
 
+// Inserts at nIndex; an index past the end appends, sorted with CBS_SORT.
 LRESULT InsertItem(HWND hWnd, ComboState* p, int nIndex, LPARAM lParam) {
   ComboItem item;
   if (HasStrings(hWnd)) {
@@ -188,6 +173,13 @@ LRESULT FindItem(const ComboState* p, int nAfter, const char* psz, bool bExact) 
     if (bMatch) return i;
   }
   return CB_ERR;
+}
+
+// The item index a message's wParam names, when there is such an item.
+std::optional<int> ItemIndex(const ComboState* p, WPARAM wParam) {
+  const auto n = static_cast<int>(static_cast<INT_PTR>(wParam));
+  if (n < 0 || n >= p->Count()) return std::nullopt;
+  return n;
 }
 
 void SetSelection(HWND hWnd, ComboState* p, int nIndex) {
@@ -271,13 +263,15 @@ LRESULT OnMessage(HWND hWnd, ComboState* p, UINT uMsg, WPARAM wParam, LPARAM lPa
   switch (uMsg) {
     case CB_ADDSTRING:
       return InsertItem(hWnd, p, -1, lParam);
-    case CB_INSERTSTRING:
-      return InsertItem(hWnd, p, static_cast<int>(static_cast<INT_PTR>(wParam)) < 0 ? p->Count()
-                                                                                  : static_cast<int>(wParam),
-                        lParam);
-    case CB_DELETESTRING: {
+    case CB_INSERTSTRING: {
+      // -1 is the end; only CB_ADDSTRING sorts.
       const auto n = static_cast<int>(static_cast<INT_PTR>(wParam));
-      if (n < 0 || n >= p->Count()) return CB_ERR;
+      return InsertItem(hWnd, p, n < 0 ? p->Count() : n, lParam);
+    }
+    case CB_DELETESTRING: {
+      const std::optional<int> nItem = ItemIndex(p, wParam);
+      if (!nItem) return CB_ERR;
+      const int n = *nItem;
       p->m_aItems.erase(p->m_aItems.begin() + n);
       if (p->m_nSel == n) {
         p->m_nSel = -1;
@@ -302,44 +296,43 @@ LRESULT OnMessage(HWND hWnd, ComboState* p, UINT uMsg, WPARAM wParam, LPARAM lPa
     case CB_GETCURSEL:
       return p->m_nSel;
     case CB_SETCURSEL: {
-      const auto n = static_cast<int>(static_cast<INT_PTR>(wParam));
-      if (n < 0 || n >= p->Count()) {
-        SetSelection(hWnd, p, -1);
-        return CB_ERR;
-      }
-      SetSelection(hWnd, p, n);
+      // An index without an item clears the selection.
+      const std::optional<int> n = ItemIndex(p, wParam);
+      SetSelection(hWnd, p, n.value_or(-1));
+      if (!n) return CB_ERR;
       if (p->Dropped()) {
-        p->m_nHot = n;
-        ListEnsureVisible(hWnd, n);
+        p->m_nHot = *n;
+        ListEnsureVisible(hWnd, *n);
       }
-      return n;
+      return *n;
     }
     case CB_GETLBTEXT: {
-      const auto n = static_cast<int>(static_cast<INT_PTR>(wParam));
-      if (n < 0 || n >= p->Count() || lParam == 0) return CB_ERR;
-      const ComboItem& item = p->m_aItems[static_cast<size_t>(n)];
+      const std::optional<int> n = ItemIndex(p, wParam);
+      if (!n || lParam == 0) return CB_ERR;
+      const ComboItem& item = p->m_aItems[static_cast<size_t>(*n)];
       if (!HasStrings(hWnd)) {
         std::memcpy(reinterpret_cast<void*>(lParam), &item.m_nData, sizeof(item.m_nData));
         return sizeof(item.m_nData);
       }
-      std::memcpy(reinterpret_cast<char*>(lParam), item.m_strText.c_str(), item.m_strText.size() + 1);
-      return static_cast<LRESULT>(item.m_strText.size());
+      // The caller's buffer holds CB_GETLBTEXTLEN + 1 bytes.
+      return static_cast<LRESULT>(
+          core::CopyTextToBuffer(item.m_strText, reinterpret_cast<char*>(lParam), item.m_strText.size() + 1));
     }
     case CB_GETLBTEXTLEN: {
-      const auto n = static_cast<int>(static_cast<INT_PTR>(wParam));
-      if (n < 0 || n >= p->Count()) return CB_ERR;
-      return HasStrings(hWnd) ? static_cast<LRESULT>(p->m_aItems[static_cast<size_t>(n)].m_strText.size())
+      const std::optional<int> n = ItemIndex(p, wParam);
+      if (!n) return CB_ERR;
+      return HasStrings(hWnd) ? static_cast<LRESULT>(p->m_aItems[static_cast<size_t>(*n)].m_strText.size())
                               : static_cast<LRESULT>(sizeof(ULONG_PTR));
     }
     case CB_GETITEMDATA: {
-      const auto n = static_cast<int>(static_cast<INT_PTR>(wParam));
-      if (n < 0 || n >= p->Count()) return CB_ERR;
-      return static_cast<LRESULT>(p->m_aItems[static_cast<size_t>(n)].m_nData);
+      const std::optional<int> n = ItemIndex(p, wParam);
+      if (!n) return CB_ERR;
+      return static_cast<LRESULT>(p->m_aItems[static_cast<size_t>(*n)].m_nData);
     }
     case CB_SETITEMDATA: {
-      const auto n = static_cast<int>(static_cast<INT_PTR>(wParam));
-      if (n < 0 || n >= p->Count()) return CB_ERR;
-      p->m_aItems[static_cast<size_t>(n)].m_nData = static_cast<ULONG_PTR>(lParam);
+      const std::optional<int> n = ItemIndex(p, wParam);
+      if (!n) return CB_ERR;
+      p->m_aItems[static_cast<size_t>(*n)].m_nData = static_cast<ULONG_PTR>(lParam);
       return CB_OKAY;
     }
     case CB_FINDSTRING:
@@ -402,15 +395,10 @@ void ChooseItem(HWND hCombo, int nIndex) {
   NotifyParent(hCombo, CBN_SELCHANGE);
 }
 
-LRESULT ComboBoxProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  auto* p = StateOf<ComboState>(hWnd);
-  if (p == nullptr && uMsg != WM_NCCREATE) return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+namespace {
+
+LRESULT OnWindowMessage(HWND hWnd, ComboState* p, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
-    case WM_NCCREATE: {
-      auto* pNew = new ComboState;
-      SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(pNew));
-      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
-    }
     case WM_CREATE: {
       auto* pcs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
       SetDefaultHeights(hWnd, p);
@@ -427,10 +415,6 @@ LRESULT ComboBoxProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         DestroyWindow(hList);
       }
       return 0;
-    case WM_NCDESTROY:
-      SetWindowLongPtrA(hWnd, 0, 0);
-      delete p;
-      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
     case WM_SIZE:
       FitHeight(hWnd, p, true);
       InvalidateRect(hWnd, nullptr, FALSE);
@@ -498,25 +482,25 @@ LRESULT ComboBoxProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       OnChar(hWnd, p, wParam);
       return 0;
-    case WM_SETTEXT:
     case WM_GETTEXT:
-    case WM_GETTEXTLENGTH:
-      if (uMsg == WM_SETTEXT) return DefWindowProcA(hWnd, uMsg, wParam, lParam);
-      if (p->m_nSel < 0 || !HasStrings(hWnd)) {
-        if (uMsg == WM_GETTEXT && wParam > 0 && lParam != 0) reinterpret_cast<char*>(lParam)[0] = '\0';
-        return 0;
-      } else {
-        const std::string& s = p->m_aItems[static_cast<size_t>(p->m_nSel)].m_strText;
-        if (uMsg == WM_GETTEXTLENGTH) return static_cast<LRESULT>(s.size());
-        if (wParam == 0 || lParam == 0) return 0;
-        const size_t n = std::min(s.size(), static_cast<size_t>(wParam - 1));
-        std::memcpy(reinterpret_cast<char*>(lParam), s.data(), n);
-        reinterpret_cast<char*>(lParam)[n] = '\0';
-        return static_cast<LRESULT>(n);
-      }
+    case WM_GETTEXTLENGTH: {
+      // The text is the selected item's.
+      const std::string_view s = p->m_nSel < 0 || !HasStrings(hWnd)
+                                     ? std::string_view()
+                                     : std::string_view(p->m_aItems[static_cast<size_t>(p->m_nSel)].m_strText);
+      if (uMsg == WM_GETTEXTLENGTH) return static_cast<LRESULT>(s.size());
+      return static_cast<LRESULT>(core::CopyTextToBuffer(s, reinterpret_cast<char*>(lParam), wParam));
+    }
     default:
       return OnMessage(hWnd, p, uMsg, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT ComboBoxProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return RunWithState<ComboState>(hWnd, uMsg, wParam, lParam,
+                                  [&](ComboState* p) { return OnWindowMessage(hWnd, p, uMsg, wParam, lParam); });
 }
 
 // ---- Dropping and closing --------------------------------------------------------

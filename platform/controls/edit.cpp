@@ -13,6 +13,7 @@
 #include "platform/controls/control_defs.h"
 #include "platform/controls/control_paint.h"
 #include "platform/controls/edit_text.h"
+#include "platform/core/text_copy.h"
 #include "platform/core/user.h"
 #include "platform/gdi/gdi.h"
 
@@ -329,24 +330,13 @@ void OnCreate(HWND hWnd) {
   }
 }
 
-}  // namespace
+// The text the window is created with is the edit's first text.
+void InitState(EditState& state, const CREATESTRUCTA* pcs) {
+  if (pcs != nullptr && pcs->lpszName != nullptr && !IS_INTRESOURCE(pcs->lpszName)) state.m_text.SetText(pcs->lpszName);
+}
 
-LRESULT EditProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  auto* p = StateOf<EditState>(hWnd);
-  if (p == nullptr && uMsg != WM_NCCREATE) return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+LRESULT OnMessage(HWND hWnd, EditState* p, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
-    case WM_NCCREATE: {
-      auto* pNew = new EditState;
-      SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(pNew));
-      auto* pcs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-      if (pcs != nullptr && pcs->lpszName != nullptr && !IS_INTRESOURCE(pcs->lpszName))
-        pNew->m_text.SetText(pcs->lpszName);
-      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
-    }
-    case WM_NCDESTROY:
-      SetWindowLongPtrA(hWnd, 0, 0);
-      delete p;
-      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
     case WM_CREATE:
       OnCreate(hWnd);
       return 0;
@@ -365,15 +355,8 @@ LRESULT EditProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       p->m_bModified = false;
       return TRUE;
     }
-    case WM_GETTEXT: {
-      auto* pszBuffer = reinterpret_cast<char*>(lParam);
-      if (pszBuffer == nullptr || wParam == 0) return 0;
-      const std::string& s = p->m_text.Text();
-      const size_t n = std::min(s.size(), static_cast<size_t>(wParam - 1));
-      std::copy_n(s.data(), n, pszBuffer);
-      pszBuffer[n] = '\0';
-      return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+      return static_cast<LRESULT>(core::CopyTextToBuffer(p->m_text.Text(), reinterpret_cast<char*>(lParam), wParam));
     case WM_GETTEXTLENGTH:
       return p->m_text.Length();
     case WM_SETFONT:
@@ -494,6 +477,13 @@ LRESULT EditProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProcA(hWnd, uMsg, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT EditProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return RunWithState<EditState>(
+      hWnd, uMsg, wParam, lParam, [&](EditState* p) { return OnMessage(hWnd, p, uMsg, wParam, lParam); }, InitState);
 }
 
 }  // namespace controls

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/text_copy.h"
 #include "platform/core/user.h"
 
 namespace controls {
@@ -279,10 +280,7 @@ int GetMenuStringA(HMENU hMenu, UINT uIDItem, LPSTR pszString, int nMaxCount, UI
   if (pItem == nullptr) return 0;
   const auto nLen = static_cast<int>(pItem->m_strText.size());
   if (pszString == nullptr || nMaxCount <= 0) return nLen;
-  const int n = std::min(nLen, nMaxCount - 1);
-  std::memcpy(pszString, pItem->m_strText.data(), static_cast<size_t>(n));
-  pszString[n] = '\0';
-  return n;
+  return static_cast<int>(core::CopyTextToBuffer(pItem->m_strText, pszString, static_cast<size_t>(nMaxCount)));
 }
 
 UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags) {

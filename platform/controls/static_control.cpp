@@ -154,19 +154,8 @@ HICON IconFromText(HWND hWnd) {
   return LoadIconA(hInstance, MAKEINTRESOURCEA(nId));
 }
 
-}  // namespace
-
-LRESULT StaticProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  auto* p = StateOf<StaticState>(hWnd);
-  if (p == nullptr && uMsg != WM_NCCREATE) return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+LRESULT OnMessage(HWND hWnd, StaticState* p, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
-    case WM_NCCREATE:
-      SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(new StaticState));
-      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
-    case WM_NCDESTROY:
-      SetWindowLongPtrA(hWnd, 0, 0);
-      delete p;
-      return DefWindowProcA(hWnd, uMsg, wParam, lParam);
     case WM_CREATE:
       if (TypeOf(hWnd) == SS_ICON) {
         if (HICON hIcon = IconFromText(hWnd)) StaticProc(hWnd, STM_SETICON, reinterpret_cast<WPARAM>(hIcon), 0);
@@ -208,6 +197,13 @@ LRESULT StaticProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProcA(hWnd, uMsg, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT StaticProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return RunWithState<StaticState>(hWnd, uMsg, wParam, lParam,
+                                   [&](StaticState* p) { return OnMessage(hWnd, p, uMsg, wParam, lParam); });
 }
 
 }  // namespace controls

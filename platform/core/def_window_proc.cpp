@@ -7,6 +7,7 @@
 #include "platform/core/input.h"
 #include "platform/core/message_queue.h"
 #include "platform/core/paint.h"
+#include "platform/core/text_copy.h"
 #include "platform/core/virtual_keys.h"
 #include "platform/core/window.h"
 #include "platform/gdi/gdi.h"
@@ -120,13 +121,8 @@ LRESULT DefWindowProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
       return SetText(p.get(), reinterpret_cast<const char*>(lParam));
     case WM_GETTEXT: {
-      auto* pszBuffer = reinterpret_cast<char*>(lParam);
-      if (pszBuffer == nullptr || wParam == 0) return 0;
       std::lock_guard<std::mutex> lock(TableMutex());
-      const size_t n = std::min(p->m_strText.size(), static_cast<size_t>(wParam - 1));
-      std::memcpy(pszBuffer, p->m_strText.data(), n);
-      pszBuffer[n] = '\0';
-      return static_cast<LRESULT>(n);
+      return static_cast<LRESULT>(CopyTextToBuffer(p->m_strText, reinterpret_cast<char*>(lParam), wParam));
     }
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(p->m_strText.size());

@@ -3,10 +3,13 @@
 #include "platform/core/input.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/core/core_state.h"
 #include "platform/core/message_queue.h"
+#include "platform/core/trace.h"
 #include "platform/core/virtual_keys.h"
 #include "platform/core/window.h"
 #include "platform/gdi/gdi.h"
@@ -68,6 +71,112 @@ int GenericKey(int vk) {
   }
 }
 
+// The window holding the mouse capture, if it is still alive.
+WindowRef CaptureTarget(ThreadState& ts) {
+  if (ts.m_hCapture == nullptr) return nullptr;
+  WindowRef p = Lookup(ts.m_hCapture);
+  if (!p || p->m_bDestroyed) {
+    ts.m_hCapture = nullptr;
+    return nullptr;
+  }
+  return p;
+}
+
+// The window under the screen point that takes the mouse, and its hit-test
+// code; null when nothing takes it (no window, a disabled top-level window,
+// HTNOWHERE, HTERROR, or transparent all the way up).
+WindowRef HitTestTarget(const ThreadState& ts, POINT pt, LRESULT* pnHit) {
+  WindowObject* pAt = WindowAtScreenPoint(pt, true);
+  if (pAt == nullptr) return nullptr;
+  WindowRef pTarget = Lookup(pAt->m_hWnd);
+  if (!pTarget) return nullptr;
+  // Windows that answer HTTRANSPARENT pass the point to their parent.
+  LRESULT nHit = HTCLIENT;
+  for (int nGuard = 0; nGuard < 64; ++nGuard) {
+    if (pTarget->m_nThreadId != ts.m_nThreadId) break;
+    nHit = CallProc(pTarget.get(), WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+    if (nHit != HTTRANSPARENT || !pTarget->IsChild()) break;
+    pTarget = Lookup(pTarget->m_pParent->m_hWnd);
+    if (!pTarget) return nullptr;
+  }
+  if (pTarget->m_bDestroyed) return nullptr;
+  // A disabled top-level window (the owner of a modal dialog) takes no
+  // mouse input.
+  if ((TopLevelOf(pTarget.get())->m_dwStyle & WS_DISABLED) != 0) return nullptr;
+  if (nHit == HTNOWHERE || nHit == HTERROR || nHit == HTTRANSPARENT) return nullptr;
+  *pnHit = nHit;
+  return pTarget;
+}
+
+// A move over a window shows its class's cursor.
+void ShowClassCursor(const WindowObject* pTarget) {
+  Driver* pDriver = CurrentDriver();
+  if (pDriver == nullptr) return;
+  HCURSOR hCursor = pTarget->m_pClass->m_hCursor;
+  if (hCursor != nullptr && hCursor != g_hCursor.load()) {
+    g_hCursor = hCursor;
+    pDriver->SetCursorShape(hCursor);
+  }
+}
+
+// The client-area message of a button going down or up.
+UINT ButtonMessage(MouseButton button, bool bDown) {
+  static constexpr UINT kClient[3][2] = {{WM_LBUTTONUP, WM_LBUTTONDOWN},
+                                         {WM_RBUTTONUP, WM_RBUTTONDOWN},
+                                         {WM_MBUTTONUP, WM_MBUTTONDOWN}};
+  const int nIndex = button == MouseButton::kLeft ? 0 : button == MouseButton::kRight ? 1 : 2;
+  return kClient[nIndex][bDown ? 1 : 0];
+}
+
+// A second press of the same button on the same window, soon and close
+// enough, is a double click (a third press starts over). Records the press.
+bool IsDoubleClick(ThreadState& ts, HWND hTarget, UINT uDownMsg, POINT pt) {
+  const DWORD nNow = static_cast<DWORD>(ClockMs());
+  const int cx = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
+  const int cy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  const bool bDouble = !ts.m_bLastClickWasDouble && ts.m_hLastClick == hTarget && ts.m_nLastClickButton == uDownMsg &&
+                       nNow - ts.m_nLastClickTime <= g_nDoubleClickMs.load() &&
+                       std::abs(pt.x - ts.m_ptLastClick.x) <= cx && std::abs(pt.y - ts.m_ptLastClick.y) <= cy;
+  ts.m_hLastClick = hTarget;
+  ts.m_nLastClickButton = uDownMsg;
+  ts.m_nLastClickTime = nNow;
+  ts.m_ptLastClick = pt;
+  ts.m_bLastClickWasDouble = bDouble;
+  return bDouble;
+}
+
+// A press in an inactive top-level window activates it (not a disabled or
+// tool window). False when the target died meanwhile.
+bool ActivateOnPress(const ThreadState& ts, WindowObject* pTarget) {
+  WindowObject* pTop = TopLevelOf(pTarget);
+  if (pTop->m_hWnd != ts.m_hActive && (pTop->m_dwStyle & WS_DISABLED) == 0 &&
+      (pTop->m_dwExStyle & WS_EX_TOOLWINDOW) == 0 && (pTop->m_dwStyle & WS_CHILD) == 0) {
+    SetActiveWindow(pTop->m_hWnd);
+    if (pTarget->m_bDestroyed) return false;
+  }
+  return true;
+}
+
+// The message itself: client messages carry the key flags and a client
+// point, non-client ones the hit-test code and the screen point.
+MSG MouseMessage(const ThreadState& ts, WindowObject* pTarget, UINT uMsg, LRESULT nHit, POINT pt) {
+  MSG msg{};
+  msg.hwnd = pTarget->m_hWnd;
+  msg.message = uMsg;
+  msg.time = static_cast<DWORD>(ClockMs());
+  msg.pt = pt;
+  if (nHit == HTCLIENT) {
+    const POINT ptOrigin = ClientOriginOnScreen(pTarget);
+    msg.wParam = MouseKeyFlags(ts);
+    msg.lParam = MAKELPARAM(static_cast<WORD>(pt.x - ptOrigin.x), static_cast<WORD>(pt.y - ptOrigin.y));
+  } else {
+    msg.wParam = static_cast<WPARAM>(nHit);
+    msg.lParam = MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
+  }
+  return msg;
+}
+
+// A mouse event goes to the capture, else to the window under the pointer.
 bool RouteMouse(const RawInput& raw, std::deque<MSG>* pOut) {
   ThreadState& ts = CurrentThread();
   g_nCursorX = raw.m_pt.x;
@@ -75,97 +184,28 @@ bool RouteMouse(const RawInput& raw, std::deque<MSG>* pOut) {
   const int vkButton = ButtonKey(raw.m_button);
   if (vkButton != 0) SetKey(ts.m_aKeyState, vkButton, raw.m_bDown);
 
-  WindowRef pTarget;
   LRESULT nHit = HTCLIENT;
-  if (ts.m_hCapture != nullptr) {
-    pTarget = Lookup(ts.m_hCapture);
-    if (!pTarget || pTarget->m_bDestroyed) {
-      ts.m_hCapture = nullptr;
-      pTarget.reset();
-    }
-  }
-  if (!pTarget) {
-    WindowObject* pAt = WindowAtScreenPoint(raw.m_pt, true);
-    if (pAt == nullptr) return false;
-    pTarget = Lookup(pAt->m_hWnd);
-    if (!pTarget) return false;
-    // Windows that answer HTTRANSPARENT pass the point to their parent.
-    for (int nGuard = 0; nGuard < 64; ++nGuard) {
-      if (pTarget->m_nThreadId != ts.m_nThreadId) break;
-      nHit = CallProc(pTarget.get(), WM_NCHITTEST, 0,
-                      MAKELPARAM(static_cast<WORD>(raw.m_pt.x), static_cast<WORD>(raw.m_pt.y)));
-      if (nHit != HTTRANSPARENT || !pTarget->IsChild()) break;
-      pTarget = Lookup(pTarget->m_pParent->m_hWnd);
-      if (!pTarget) return false;
-    }
-    if (pTarget->m_bDestroyed) return false;
-    // A disabled top-level window (the owner of a modal dialog) takes no
-    // mouse input.
-    if ((TopLevelOf(pTarget.get())->m_dwStyle & WS_DISABLED) != 0) return false;
-    if (nHit == HTNOWHERE || nHit == HTERROR || nHit == HTTRANSPARENT) return false;
-  }
-  if (pTarget->m_nThreadId != ts.m_nThreadId) return false;
-
-  if (raw.m_button == MouseButton::kNone) {
-    if (Driver* pDriver = CurrentDriver()) {
-      HCURSOR hCursor = pTarget->m_pClass->m_hCursor;
-      if (hCursor != nullptr && hCursor != g_hCursor.load()) {
-        g_hCursor = hCursor;
-        pDriver->SetCursorShape(hCursor);
-      }
-    }
-  }
+  WindowRef pTarget = CaptureTarget(ts);
+  if (!pTarget) pTarget = HitTestTarget(ts, raw.m_pt, &nHit);
+  if (!pTarget || pTarget->m_nThreadId != ts.m_nThreadId) return false;
 
   const bool bClient = nHit == HTCLIENT;
   UINT uMsg = 0;
   if (raw.m_button == MouseButton::kNone) {
+    ShowClassCursor(pTarget.get());
     uMsg = bClient ? WM_MOUSEMOVE : WM_NCMOUSEMOVE;
   } else {
-    static constexpr UINT kClient[3][2] = {{WM_LBUTTONUP, WM_LBUTTONDOWN},
-                                           {WM_RBUTTONUP, WM_RBUTTONDOWN},
-                                           {WM_MBUTTONUP, WM_MBUTTONDOWN}};
-    const int nIndex = raw.m_button == MouseButton::kLeft ? 0 : raw.m_button == MouseButton::kRight ? 1 : 2;
-    uMsg = kClient[nIndex][raw.m_bDown ? 1 : 0];
+    uMsg = ButtonMessage(raw.m_button, raw.m_bDown);
     if (raw.m_bDown) {
-      // A second press of the same button on the same window, soon and
-      // close enough, is a double click for classes that want them.
-      const DWORD nNow = static_cast<DWORD>(ClockMs());
-      const int cx = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
-      const int cy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-      const bool bDouble = !ts.m_bLastClickWasDouble && ts.m_hLastClick == pTarget->m_hWnd &&
-                           ts.m_nLastClickButton == uMsg && nNow - ts.m_nLastClickTime <= g_nDoubleClickMs.load() &&
-                           std::abs(raw.m_pt.x - ts.m_ptLastClick.x) <= cx &&
-                           std::abs(raw.m_pt.y - ts.m_ptLastClick.y) <= cy;
-      ts.m_hLastClick = pTarget->m_hWnd;
-      ts.m_nLastClickButton = uMsg;
-      ts.m_nLastClickTime = nNow;
-      ts.m_ptLastClick = raw.m_pt;
-      ts.m_bLastClickWasDouble = bDouble;
-      if (bDouble && (!bClient || (pTarget->m_pClass->m_nStyle & CS_DBLCLKS) != 0)) uMsg += 2;
-      // A press in an inactive top-level window activates it.
-      WindowObject* pTop = TopLevelOf(pTarget.get());
-      if (pTop->m_hWnd != ts.m_hActive && (pTop->m_dwStyle & WS_DISABLED) == 0 &&
-          (pTop->m_dwExStyle & WS_EX_TOOLWINDOW) == 0 && (pTop->m_dwStyle & WS_CHILD) == 0) {
-        SetActiveWindow(pTop->m_hWnd);
-        if (pTarget->m_bDestroyed) return false;
-      }
+      // Non-client double clicks always; client ones for classes that want them.
+      if (IsDoubleClick(ts, pTarget->m_hWnd, uMsg, raw.m_pt) &&
+          (!bClient || (pTarget->m_pClass->m_nStyle & CS_DBLCLKS) != 0))
+        uMsg += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+      if (!ActivateOnPress(ts, pTarget.get())) return false;
     }
     if (!bClient) uMsg += WM_NCLBUTTONDOWN - WM_LBUTTONDOWN;
   }
-  MSG msg{};
-  msg.hwnd = pTarget->m_hWnd;
-  msg.message = uMsg;
-  msg.time = static_cast<DWORD>(ClockMs());
-  msg.pt = raw.m_pt;
-  if (bClient) {
-    const POINT ptOrigin = ClientOriginOnScreen(pTarget.get());
-    msg.wParam = MouseKeyFlags(ts);
-    msg.lParam = MAKELPARAM(static_cast<WORD>(raw.m_pt.x - ptOrigin.x), static_cast<WORD>(raw.m_pt.y - ptOrigin.y));
-  } else {
-    msg.wParam = static_cast<WPARAM>(nHit);
-    msg.lParam = MAKELPARAM(static_cast<WORD>(raw.m_pt.x), static_cast<WORD>(raw.m_pt.y));
-  }
-  pOut->push_back(msg);
+  pOut->push_back(MouseMessage(ts, pTarget.get(), uMsg, nHit, raw.m_pt));
   return true;
 }
 
@@ -175,9 +215,59 @@ HWND KeyTarget(const ThreadState& ts) {
   return nullptr;
 }
 
+// "mouse left down (120,45)", "key 0x41 up", "char 0x61", "close"...
+std::string DescribeRaw(const RawInput& raw) {
+  char sz[64];
+  switch (raw.m_kind) {
+    case RawInput::Kind::kMouse: {
+      static constexpr const char* kButtons[] = {"move", "left", "right", "middle"};
+      const auto nButton = static_cast<size_t>(raw.m_button);
+      std::snprintf(sz, sizeof(sz), "mouse %s%s (%d,%d)", nButton < std::size(kButtons) ? kButtons[nButton] : "?",
+                    raw.m_button == MouseButton::kNone ? "" : raw.m_bDown ? " down" : " up",
+                    static_cast<int>(raw.m_pt.x), static_cast<int>(raw.m_pt.y));
+      return sz;
+    }
+    case RawInput::Kind::kKey:
+      std::snprintf(sz, sizeof(sz), "key 0x%02X %s", static_cast<unsigned>(raw.m_nVirtKey), raw.m_bDown ? "down" : "up");
+      return sz;
+    case RawInput::Kind::kChar:
+      std::snprintf(sz, sizeof(sz), "char 0x%X", raw.m_nChar);
+      return sz;
+    case RawInput::Kind::kClose: return "close";
+    case RawInput::Kind::kMinimize: return "minimize";
+    case RawInput::Kind::kRestore: return "restore";
+    case RawInput::Kind::kMoved:
+      std::snprintf(sz, sizeof(sz), "moved to (%d,%d)", static_cast<int>(raw.m_pt.x), static_cast<int>(raw.m_pt.y));
+      return sz;
+  }
+  return "?";
+}
+
+// One line per event: what it was, then each message it became and for
+// which window, or "dropped".
+void TraceRouted(const RawInput& raw, const std::deque<MSG>& out, size_t nBefore) {
+  std::string strLine = "trace input " + DescribeRaw(raw);
+  if (raw.m_hWnd != nullptr) strLine += " of " + TraceWindow(raw.m_hWnd);
+  if (out.size() == nBefore) strLine += " -> dropped";
+  for (size_t i = nBefore; i < out.size(); ++i) strLine += " -> " + MessageName(out[i].message) + " " + TraceWindow(out[i].hwnd);
+  TraceLine(strLine);
+}
+
+bool RouteRawInputUntraced(const RawInput& raw, std::deque<MSG>* pOut);
+
 }  // namespace
 
 bool RouteRawInput(const RawInput& raw, std::deque<MSG>* pOut) {
+  if (!TraceOn(kTraceInput)) return RouteRawInputUntraced(raw, pOut);
+  const size_t nBefore = pOut->size();
+  const bool bRouted = RouteRawInputUntraced(raw, pOut);
+  TraceRouted(raw, *pOut, nBefore);
+  return bRouted;
+}
+
+namespace {
+
+bool RouteRawInputUntraced(const RawInput& raw, std::deque<MSG>* pOut) {
   ThreadState& ts = CurrentThread();
   const DWORD nTime = static_cast<DWORD>(ClockMs());
   const POINT pt{g_nCursorX.load(), g_nCursorY.load()};
@@ -232,6 +322,8 @@ bool RouteRawInput(const RawInput& raw, std::deque<MSG>* pOut) {
   }
   return false;
 }
+
+}  // namespace
 
 void ForgetWindowInput(WindowObject* p) {
   ThreadState& ts = CurrentThread();

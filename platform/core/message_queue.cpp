@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 
 #include "platform/core/core_state.h"
 #include "platform/core/foreign_windows.h"
 #include "platform/core/input.h"
+#include "platform/core/trace.h"
 #include "platform/core/virtual_keys.h"
 #include "platform/core/window.h"
 
@@ -177,8 +180,26 @@ UINT CharOfKey(WPARAM vk) {
 
 }  // namespace
 
+namespace {
+
+// One line once the procedure returned, so a message's line follows those of
+// the messages its handler sent.
+LRESULT CallProcTraced(WindowObject* pWindow, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  const std::string strWindow = TraceWindow(pWindow->m_hWnd);
+  const LRESULT lResult = pWindow->m_pfnProc(pWindow->m_hWnd, uMsg, wParam, lParam);
+  char sz[96];
+  std::snprintf(sz, sizeof(sz), " wParam=0x%" PRIxPTR " lParam=0x%" PRIxPTR " result=0x%" PRIxPTR,
+                static_cast<std::uintptr_t>(wParam), static_cast<std::uintptr_t>(lParam),
+                static_cast<std::uintptr_t>(lResult));
+  TraceLine("trace msg " + strWindow + " " + MessageName(uMsg) + sz);
+  return lResult;
+}
+
+}  // namespace
+
 LRESULT CallProc(WindowObject* pWindow, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (pWindow == nullptr || pWindow->m_bDestroyed || pWindow->m_pfnProc == nullptr) return 0;
+  if (TraceOn(kTraceMessages)) return CallProcTraced(pWindow, uMsg, wParam, lParam);
   return pWindow->m_pfnProc(pWindow->m_hWnd, uMsg, wParam, lParam);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/text_copy.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -209,10 +210,7 @@ int LoadStringA(HINSTANCE, UINT uID, LPSTR pszBuffer, int nBufferMax) {
     pszBuffer[0] = '\0';
     return 0;
   }
-  const size_t n = std::min(it->second.size(), static_cast<size_t>(nBufferMax - 1));
-  std::memcpy(pszBuffer, it->second.data(), n);
-  pszBuffer[n] = '\0';
-  return static_cast<int>(n);
+  return static_cast<int>(core::CopyTextToBuffer(it->second, pszBuffer, static_cast<size_t>(nBufferMax)));
 }
 
 HBITMAP LoadBitmapA(HINSTANCE, LPCSTR pszName) {

@@ -10,6 +10,7 @@
 #include "platform/core/input.h"
 #include "platform/core/message_queue.h"
 #include "platform/core/paint.h"
+#include "platform/core/text_copy.h"
 
 namespace core {
 namespace {
@@ -81,27 +82,30 @@ using namespace core;
 
 void SetWindowCreateHook(WindowCreateHook pfnHook) { g_pfnCreateHook = pfnHook; }
 
-HWND CreateWindowExA(DWORD dwExStyle, LPCSTR pszClassName, LPCSTR pszWindowName, DWORD dwStyle, int x, int y,
-                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID pParam) {
-  if (pszClassName == nullptr || IS_INTRESOURCE(pszClassName)) return nullptr;
-  auto pClass = FindClass(pszClassName);
-  if (!pClass) return nullptr;
+namespace core {
+namespace {
+
+// The parent a new window names: null for a top-level window without an
+// owner; fails (false) for a dead or foreign parent, or a child without one.
+bool ResolveParent(HWND hWndParent, bool bChild, WindowRef* pParent) {
+  if (hWndParent != nullptr) {
+    *pParent = LocalWindow(hWndParent);
+    return *pParent && !(*pParent)->m_bDestroying;
+  }
+  return !bChild;
+}
+
+// The window object with its class, styles, thread and first rectangle;
+// not in the handle table yet.
+std::shared_ptr<WindowObject> MakeWindowObject(const std::shared_ptr<const WindowClass>& pClass, DWORD dwExStyle,
+                                               DWORD dwStyle, HMENU hMenu, HINSTANCE hInstance, int* px, int* py,
+                                               int* pnWidth, int* pnHeight) {
   ThreadState& ts = CurrentThread();
   const bool bChild = (dwStyle & WS_CHILD) != 0;
-  WindowRef pParent;
-  if (hWndParent != nullptr) {
-    pParent = LocalWindow(hWndParent);
-    if (!pParent || pParent->m_bDestroying) return nullptr;
-  } else if (bChild) {
-    return nullptr;
-  }
-
   auto p = std::make_shared<WindowObject>();
   p->m_pClass = pClass;
   p->m_pfnProc = pClass->m_pfnProc;
-  if (!bChild && (dwStyle & WS_POPUP) == 0) dwStyle |= WS_CAPTION | WS_CLIPSIBLINGS;  // overlapped
-  const bool bVisible = (dwStyle & WS_VISIBLE) != 0;
-  p->m_dwStyle = dwStyle & ~WS_VISIBLE;
+  p->m_dwStyle = dwStyle & ~WS_VISIBLE;  // shown after WM_CREATE
   p->m_dwExStyle = dwExStyle;
   p->m_nId = bChild ? reinterpret_cast<UINT_PTR>(hMenu) : 0;
   p->m_hInstance = hInstance;
@@ -110,28 +114,83 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR pszClassName, LPCSTR pszWindowName,
   p->m_pQueue = ts.m_pQueue;
   p->m_nThreadId = ts.m_nThreadId;
   p->m_rcInsets = FrameInsets(p->m_dwStyle, dwExStyle, bChild);
+  // CW_USEDEFAULT: top-level windows at (40, 40), 400 x 300; children empty.
+  int& x = *px;
+  int& y = *py;
   if (!bChild && x == CW_USEDEFAULT) x = y = 40;
-  if (nWidth == CW_USEDEFAULT) {
-    nWidth = bChild ? 0 : 400;
-    nHeight = bChild ? 0 : 300;
+  if (*pnWidth == CW_USEDEFAULT) {
+    *pnWidth = bChild ? 0 : 400;
+    *pnHeight = bChild ? 0 : 300;
   }
   if (y == CW_USEDEFAULT) y = 0;
-  p->m_rcWindow = RECT{x, y, x + std::max(0, nWidth), y + std::max(0, nHeight)};
+  p->m_rcWindow = RECT{x, y, x + std::max(0, *pnWidth), y + std::max(0, *pnHeight)};
+  return p;
+}
+
+// Children go to the bottom of their parent's children; top-level windows
+// to the top, owned by their parent's top-level window. The first top-level
+// window's thread takes the driver's input.
+void LinkIntoTree(WindowObject* p, WindowObject* pParent, bool bChild) {
+  if (bChild) {
+    std::lock_guard<std::mutex> lock(TableMutex());
+    p->m_pParent = pParent;
+    pParent->m_aChildren.push_back(p);
+  } else {
+    if (pParent != nullptr) p->m_hOwner = TopLevelOf(pParent)->m_hWnd;
+    std::lock_guard<std::mutex> lock(TableMutex());
+    RaiseTopLevelLocked(p);
+  }
+  if (!bChild && !InputQueue()) SetInputQueue(CurrentThread().m_pQueue);
+}
+
+// WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, then WM_SIZE and WM_MOVE. False
+// when a handler refused or destroyed the window (it is gone then).
+bool RunCreationMessages(WindowObject* p, CREATESTRUCTA* pcs) {
+  HWND hWnd = p->m_hWnd;
+  if (CallProc(p, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(pcs)) == 0) {
+    if (!p->m_bDestroyed) {
+      MarkDestroying(p);
+      FinalDestroy(hWnd);
+    }
+    return false;
+  }
+  if (p->m_bDestroyed) return false;
+  RECT rcCalc = p->m_rcWindow;
+  CallProc(p, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&rcCalc));
+  if (p->m_bDestroyed) return false;
+  if (CallProc(p, WM_CREATE, 0, reinterpret_cast<LPARAM>(pcs)) == -1 || p->m_bDestroyed) {
+    if (!p->m_bDestroyed) DestroyWindow(hWnd);
+    return false;
+  }
+  p->m_bCreated = true;
+  CallProc(p, WM_SIZE, SIZE_RESTORED,
+           MAKELPARAM(static_cast<WORD>(p->ClientWidth()), static_cast<WORD>(p->ClientHeight())));
+  if (p->m_bDestroyed) return false;
+  POINT ptClient{p->m_rcWindow.left + p->m_rcInsets.left, p->m_rcWindow.top + p->m_rcInsets.top};
+  CallProc(p, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(ptClient.x), static_cast<WORD>(ptClient.y)));
+  return !p->m_bDestroyed;
+}
+
+}  // namespace
+}  // namespace core
+
+HWND CreateWindowExA(DWORD dwExStyle, LPCSTR pszClassName, LPCSTR pszWindowName, DWORD dwStyle, int x, int y,
+                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID pParam) {
+  if (pszClassName == nullptr || IS_INTRESOURCE(pszClassName)) return nullptr;
+  auto pClass = FindClass(pszClassName);
+  if (!pClass) return nullptr;
+  const bool bChild = (dwStyle & WS_CHILD) != 0;
+  WindowRef pParent;
+  if (!ResolveParent(hWndParent, bChild, &pParent)) return nullptr;
+  if (!bChild && (dwStyle & WS_POPUP) == 0) dwStyle |= WS_CAPTION | WS_CLIPSIBLINGS;  // overlapped
+
+  auto p = MakeWindowObject(pClass, dwExStyle, dwStyle, hMenu, hInstance, &x, &y, &nWidth, &nHeight);
   if (AddWindow(p) == nullptr) return nullptr;
   HWND hWnd = p->m_hWnd;
   p->m_bNcDirty = p->m_rcInsets.top != 0 || p->m_rcInsets.left != 0;
+  LinkIntoTree(p.get(), pParent.get(), bChild);
 
-  if (bChild) {
-    std::lock_guard<std::mutex> lock(TableMutex());
-    p->m_pParent = pParent.get();
-    pParent->m_aChildren.push_back(p.get());  // new children go to the bottom
-  } else {
-    if (pParent) p->m_hOwner = TopLevelOf(pParent.get())->m_hWnd;
-    std::lock_guard<std::mutex> lock(TableMutex());
-    RaiseTopLevelLocked(p.get());
-  }
-  if (!bChild && !InputQueue()) SetInputQueue(ts.m_pQueue);
-
+  // The record carries the sizes after CW_USEDEFAULT.
   CREATESTRUCTA cs{};
   cs.lpCreateParams = pParam;
   cs.hInstance = hInstance;
@@ -150,29 +209,8 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR pszClassName, LPCSTR pszWindowName,
   if (!bChild) {
     if (Driver* pDriver = &GetDriver()) pDriver->WindowCreated(hWnd, p->m_rcWindow, p->m_dwStyle, dwExStyle);
   }
-  if (CallProc(p.get(), WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) == 0) {
-    if (!p->m_bDestroyed) {
-      MarkDestroying(p.get());
-      FinalDestroy(hWnd);
-    }
-    return nullptr;
-  }
-  if (p->m_bDestroyed) return nullptr;
-  RECT rcCalc = p->m_rcWindow;
-  CallProc(p.get(), WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&rcCalc));
-  if (p->m_bDestroyed) return nullptr;
-  if (CallProc(p.get(), WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1 || p->m_bDestroyed) {
-    if (!p->m_bDestroyed) DestroyWindow(hWnd);
-    return nullptr;
-  }
-  p->m_bCreated = true;
-  CallProc(p.get(), WM_SIZE, SIZE_RESTORED,
-           MAKELPARAM(static_cast<WORD>(p->ClientWidth()), static_cast<WORD>(p->ClientHeight())));
-  if (p->m_bDestroyed) return nullptr;
-  POINT ptClient{p->m_rcWindow.left + p->m_rcInsets.left, p->m_rcWindow.top + p->m_rcInsets.top};
-  CallProc(p.get(), WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(ptClient.x), static_cast<WORD>(ptClient.y)));
-  if (p->m_bDestroyed) return nullptr;
-  if (bVisible) ShowWindow(hWnd, SW_SHOW);
+  if (!RunCreationMessages(p.get(), &cs)) return nullptr;
+  if ((dwStyle & WS_VISIBLE) != 0) ShowWindow(hWnd, SW_SHOW);
   if (p->m_bDestroyed) return nullptr;
   return hWnd;
 }
@@ -490,10 +528,7 @@ int GetWindowTextA(HWND hWnd, LPSTR pszBuffer, int nMaxCount) {
   }
   // Another thread's window: its stored text, without a message.
   std::lock_guard<std::mutex> lock(TableMutex());
-  const size_t n = std::min(p->m_strText.size(), static_cast<size_t>(nMaxCount - 1));
-  std::memcpy(pszBuffer, p->m_strText.data(), n);
-  pszBuffer[n] = '\0';
-  return static_cast<int>(n);
+  return static_cast<int>(CopyTextToBuffer(p->m_strText, pszBuffer, static_cast<size_t>(nMaxCount)));
 }
 
 int GetWindowTextLengthA(HWND hWnd) {
@@ -510,10 +545,7 @@ int GetClassNameA(HWND hWnd, LPSTR pszBuffer, int nMax) {
   WindowRef p = Lookup(hWnd);
   pszBuffer[0] = '\0';
   if (!p) return 0;
-  const size_t n = std::min(p->m_pClass->m_strName.size(), static_cast<size_t>(nMax - 1));
-  std::memcpy(pszBuffer, p->m_pClass->m_strName.data(), n);
-  pszBuffer[n] = '\0';
-  return static_cast<int>(n);
+  return static_cast<int>(CopyTextToBuffer(p->m_pClass->m_strName, pszBuffer, static_cast<size_t>(nMax)));
 }
 
 HWND FindWindowA(LPCSTR pszClassName, LPCSTR pszWindowName) {

@@ -105,12 +105,30 @@ BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint)
                       SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
 }
 
-BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags) {
-  WindowRef p = LocalWindow(hWnd);
-  if (!p) return FALSE;
-  const RECT rcOld = p->m_rcWindow;
-  const RECT rcOldInsets = p->m_rcInsets;
-  const bool bWasVisible = IsVisibleChain(p.get());
+namespace core {
+namespace {
+
+// What a SetWindowPos call changed.
+struct PosChange {
+  RECT m_rcOld;
+  RECT m_rcOldInsets;
+  bool m_bMoved = false;
+  bool m_bSized = false;
+  bool m_bFrameChanged = false;
+  bool m_bClientChanged = false;  // size or frame insets
+  bool m_bWasVisible = false;
+  bool m_bNowVisible = false;
+  bool VisibilityChanged() const { return m_bWasVisible != m_bNowVisible; }
+  // The client origin moved: the position, or the left or top inset (as
+  // the window's frame is now, which a WM_SIZE handler may have changed).
+  bool OriginMoved(const WindowObject* p) const {
+    return m_bMoved || m_rcOldInsets.left != p->m_rcInsets.left || m_rcOldInsets.top != p->m_rcInsets.top;
+  }
+};
+
+// The window rectangle after the call: SWP_NOMOVE keeps the position,
+// SWP_NOSIZE the size; sizes below zero are zero.
+RECT PlacedRect(const RECT& rcOld, int x, int y, int cx, int cy, UINT uFlags) {
   RECT rcNew = rcOld;
   if ((uFlags & SWP_NOMOVE) == 0) {
     rcNew.right = x + (rcOld.right - rcOld.left);
@@ -122,63 +140,101 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
     rcNew.right = rcNew.left + std::max(0, cx);
     rcNew.bottom = rcNew.top + std::max(0, cy);
   }
-  const bool bMoved = rcNew.left != rcOld.left || rcNew.top != rcOld.top;
-  const bool bSized = (rcNew.right - rcNew.left) != (rcOld.right - rcOld.left) ||
-                      (rcNew.bottom - rcNew.top) != (rcOld.bottom - rcOld.top);
+  return rcNew;
+}
+
+bool SameInsets(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Stores the new rectangle, frame, stacking and visibility; nothing is sent.
+PosChange ApplyPlacement(WindowObject* p, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags) {
+  PosChange c;
+  c.m_rcOld = p->m_rcWindow;
+  c.m_rcOldInsets = p->m_rcInsets;
+  c.m_bWasVisible = IsVisibleChain(p);
+  const RECT rcNew = PlacedRect(c.m_rcOld, x, y, cx, cy, uFlags);
+  c.m_bMoved = rcNew.left != c.m_rcOld.left || rcNew.top != c.m_rcOld.top;
+  c.m_bSized = (rcNew.right - rcNew.left) != (c.m_rcOld.right - c.m_rcOld.left) ||
+               (rcNew.bottom - rcNew.top) != (c.m_rcOld.bottom - c.m_rcOld.top);
   p->m_rcWindow = rcNew;
-  bool bFrameChanged = false;
   if ((uFlags & SWP_FRAMECHANGED) != 0) {
     p->m_rcInsets = FrameInsets(p->m_dwStyle, p->m_dwExStyle, p->IsChild());
-    bFrameChanged = true;
+    c.m_bFrameChanged = true;
     p->m_bNcDirty = true;
   }
-  const bool bClientChanged = bSized || rcOldInsets.left != p->m_rcInsets.left ||
-                              rcOldInsets.top != p->m_rcInsets.top || rcOldInsets.right != p->m_rcInsets.right ||
-                              rcOldInsets.bottom != p->m_rcInsets.bottom;
-  if ((uFlags & SWP_NOZORDER) == 0) Restack(p.get(), hWndInsertAfter);
+  c.m_bClientChanged = c.m_bSized || !SameInsets(c.m_rcOldInsets, p->m_rcInsets);
+  if ((uFlags & SWP_NOZORDER) == 0) Restack(p, hWndInsertAfter);
   if ((uFlags & SWP_SHOWWINDOW) != 0) {
     p->m_dwStyle |= WS_VISIBLE;
   } else if ((uFlags & SWP_HIDEWINDOW) != 0) {
     p->m_dwStyle &= ~WS_VISIBLE;
     p->m_bHiddenByCall = true;
   }
-  const bool bNowVisible = IsVisibleChain(p.get());
+  c.m_bNowVisible = IsVisibleChain(p);
+  return c;
+}
 
+// A top-level window's surface and X window follow the change.
+void TellDriver(WindowObject* p, const PosChange& c, HWND hWndInsertAfter, UINT uFlags) {
+  if (!p->IsTopLevel()) return;
+  if (c.m_bNowVisible) EnsureSurface(p);
+  Driver* pDriver = CurrentDriver();
+  if (pDriver == nullptr) return;
+  HWND hWnd = p->m_hWnd;
+  if (c.m_bFrameChanged) pDriver->WindowStyleChanged(hWnd, p->m_dwStyle, p->m_dwExStyle);
+  if (c.m_bMoved || c.m_bSized) pDriver->WindowMoved(hWnd, p->m_rcWindow);
+  if (c.VisibilityChanged()) pDriver->WindowShown(hWnd, c.m_bNowVisible);
+  if ((uFlags & SWP_NOZORDER) == 0 && hWndInsertAfter != HWND_BOTTOM) pDriver->WindowRaised(hWnd);
+}
+
+// What was and is now covered repaints; SWP_NOREDRAW spares all but a window
+// that just appeared.
+void InvalidateForChange(WindowObject* p, const PosChange& c, UINT uFlags) {
+  const bool bChanged = c.m_bMoved || c.m_bSized || c.m_bFrameChanged || c.VisibilityChanged() ||
+                        (uFlags & SWP_NOZORDER) == 0;
+  const bool bAppeared = c.m_bNowVisible && !c.m_bWasVisible;
+  if (((uFlags & SWP_NOREDRAW) == 0 && bChanged) || bAppeared) InvalidateAfterChange(p, c.m_rcOld, c.m_bWasVisible);
+}
+
+// A top-level window that hides gives up activation, one that appears takes
+// it (unless SWP_NOACTIVATE or disabled); a child that hides gives the focus
+// it holds (or one of its children holds) to its parent.
+void FollowVisibility(WindowObject* p, const PosChange& c, UINT uFlags) {
+  HWND hWnd = p->m_hWnd;
   if (p->IsTopLevel()) {
-    if (bNowVisible) EnsureSurface(p.get());
-    if (Driver* pDriver = CurrentDriver()) {
-      if (bFrameChanged) pDriver->WindowStyleChanged(hWnd, p->m_dwStyle, p->m_dwExStyle);
-      if (bMoved || bSized) pDriver->WindowMoved(hWnd, p->m_rcWindow);
-      if (bNowVisible != bWasVisible) pDriver->WindowShown(hWnd, bNowVisible);
-      if ((uFlags & SWP_NOZORDER) == 0 && hWndInsertAfter != HWND_BOTTOM) pDriver->WindowRaised(hWnd);
-    }
-  }
-  if ((uFlags & SWP_NOREDRAW) == 0 && (bMoved || bSized || bFrameChanged || bNowVisible != bWasVisible ||
-                                       (uFlags & SWP_NOZORDER) == 0)) {
-    InvalidateAfterChange(p.get(), rcOld, bWasVisible);
-  } else if (bNowVisible && !bWasVisible) {
-    InvalidateAfterChange(p.get(), rcOld, bWasVisible);
-  }
-  if (bClientChanged) {
-    SendSize(p.get(), SIZE_RESTORED);
-    if (p->m_bDestroyed) return TRUE;
-  }
-  if (bMoved || rcOldInsets.left != p->m_rcInsets.left || rcOldInsets.top != p->m_rcInsets.top) {
-    SendMove(p.get());
-    if (p->m_bDestroyed) return TRUE;
-  }
-  if (p->IsTopLevel()) {
-    if (bWasVisible && !bNowVisible) {
-      LeaveActive(p.get());
-    } else if (!bWasVisible && bNowVisible && (uFlags & SWP_NOACTIVATE) == 0 &&
+    if (c.m_bWasVisible && !c.m_bNowVisible) {
+      LeaveActive(p);
+    } else if (!c.m_bWasVisible && c.m_bNowVisible && (uFlags & SWP_NOACTIVATE) == 0 &&
                (p->m_dwStyle & WS_DISABLED) == 0) {
       SetActiveWindow(hWnd);
     }
-  } else if (bWasVisible && !bNowVisible) {
+  } else if (c.m_bWasVisible && !c.m_bNowVisible) {
     ThreadState& ts = CurrentThread();
     if (ts.m_hFocus != nullptr && (ts.m_hFocus == hWnd || IsChild(hWnd, ts.m_hFocus)))
       SetFocus(p->m_pParent->m_hWnd);
   }
+}
+
+}  // namespace
+}  // namespace core
+
+BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags) {
+  WindowRef p = LocalWindow(hWnd);
+  if (!p) return FALSE;
+  const PosChange change = ApplyPlacement(p.get(), hWndInsertAfter, x, y, cx, cy, uFlags);
+  TellDriver(p.get(), change, hWndInsertAfter, uFlags);
+  InvalidateForChange(p.get(), change, uFlags);
+  // The window hears of it last; a handler may destroy it.
+  if (change.m_bClientChanged) {
+    SendSize(p.get(), SIZE_RESTORED);
+    if (p->m_bDestroyed) return TRUE;
+  }
+  if (change.OriginMoved(p.get())) {
+    SendMove(p.get());
+    if (p->m_bDestroyed) return TRUE;
+  }
+  FollowVisibility(p.get(), change, uFlags);
   return TRUE;
 }
 

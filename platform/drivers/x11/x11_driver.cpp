@@ -66,17 +66,23 @@ XIM OpenInputMethod(Display* pDisplay) {
   return xim;
 }
 
+// The X font cursor that shows each standard cursor (LoadCursorA's handle
+// of a standard cursor is its IDC_ resource number).
+struct StandardCursorShape {
+  LPCSTR m_pszStandard;
+  unsigned m_nXShape;
+};
+
+// The arrow (IDC_ARROW) and any cursor not listed show as XC_left_ptr.
 unsigned CursorShapeOf(HCURSOR hCursor) {
-  switch (reinterpret_cast<std::uintptr_t>(hCursor)) {
-    case 32513: return XC_xterm;
-    case 32514: return XC_watch;
-    case 32515: return XC_crosshair;
-    case 32516: return XC_sb_up_arrow;
-    case 32646: return XC_fleur;
-    case 32648: return XC_X_cursor;
-    case 32649: return XC_hand2;
-    default: return XC_left_ptr;
+  static const StandardCursorShape kShapes[] = {
+      {IDC_IBEAM, XC_xterm},     {IDC_WAIT, XC_watch},    {IDC_CROSS, XC_crosshair}, {IDC_UPARROW, XC_sb_up_arrow},
+      {IDC_SIZEALL, XC_fleur},   {IDC_NO, XC_X_cursor},   {IDC_HAND, XC_hand2},
+  };
+  for (const StandardCursorShape& shape : kShapes) {
+    if (reinterpret_cast<LPCSTR>(hCursor) == shape.m_pszStandard) return shape.m_nXShape;
   }
+  return XC_left_ptr;
 }
 
 }  // namespace

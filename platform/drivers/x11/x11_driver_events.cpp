@@ -10,10 +10,12 @@
 
 #include "platform/core/input.h"
 #include "platform/core/message_queue.h"
+#include "platform/core/trace.h"
 #include "platform/core/virtual_keys.h"
 #include "platform/drivers/x11/x11_driver.h"
 #include "platform/drivers/x11/x11_keys.h"
 #include "platform/drivers/x11/x11_text.h"
+#include "platform/drivers/x11/x11_trace.h"
 
 namespace {
 
@@ -35,6 +37,10 @@ void X11Driver::FinishMoveIfButtonsUp(unsigned nState, POINT pt) {
 }
 
 void X11Driver::DispatchEvent(XEvent& ev) {
+  if (core::TraceOn(core::kTraceX11)) {
+    HWND hWnd = LocalWindowOf(ev.xany.window);
+    core::TraceLine("trace x11 " + x11::DescribeXEvent(ev) + (hWnd != nullptr ? " " + core::TraceWindow(hWnd) : ""));
+  }
   switch (ev.type) {
     case Expose: {
       std::lock_guard<std::recursive_mutex> lock(m_mutex);
