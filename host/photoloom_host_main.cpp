@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "host/child_process.h"
+#include "host/display_claim.h"
 #include "host/export_session.h"
 #include "host/job_folder.h"
 #include "host/manifest.h"
@@ -210,12 +211,20 @@ int CommandLineFormat(const std::string& strName, bool& bOk) {
 }
 
 PrivateDisplay g_display;
+DisplayClaim g_claim;
 
-// Without a display, a private one; started early, so that it comes up while
-// the job is written.
+// Without a display, or when another export runs on it, a private one;
+// started early, so that it comes up while the job is written.
 bool LaunchDisplay() {
-  const char* pszDisplay = std::getenv("DISPLAY");
-  if ((pszDisplay != nullptr && *pszDisplay != '\0') || g_display.Launched()) return true;
+  if (g_display.Launched() || g_claim.Claimed()) return true;
+  if (const char* pszDisplay = std::getenv("DISPLAY"); pszDisplay != nullptr && *pszDisplay != '\0') {
+    if (g_claim.Claim(pszDisplay) != DisplayClaim::Result::kBusy) return true;
+    std::fprintf(stderr, "photoloom-host: another export is running on %s; using a private display\n",
+                 Shortened(pszDisplay).c_str());
+    // Nothing of the host may reach the shared display before the private
+    // one is there.
+    unsetenv("DISPLAY");
+  }
   std::string strError;
   if (!g_display.Launch(&strError)) {
     std::fprintf(stderr, "photoloom-host: %s\n", Shortened(strError).c_str());
@@ -451,5 +460,6 @@ int main(int argc, char** argv) {
                     : o.strCommand == "newone" ? RunNewOne(o, setup)
                                                : RunPlain(o, setup);
   g_display.Stop();
+  g_claim.Release();
   return nCode;
 }

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# End-to-end tests of photoloom-host's guards, with the real Reelwright:
+#   run_host_guards_e2e.sh HOST REELWRIGHT CASE
+# CASE: two-exports (two exports on one display), media-errors (media and
+# output folders refused before anything starts), big-lyrics, interrupt-drawing.
+set -euo pipefail
+
+host=$(realpath "$1")
+reel=$(realpath "$2")
+case_name=$3
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/host-guards-e2e.XXXXXX")
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "host guards e2e ($case_name): FAILED: $*" >&2
+  for f in "$work"/*.log "$work"/*/*.log "$work"/*notes*.txt; do
+    [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }
+  done
+  exit 1
+}
+
+ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
+
+# wait_for FILE PATTERN PID: until the file has a line matching the pattern,
+# or the process has ended.
+wait_for() {
+  local i
+  for i in $(seq 1 1200); do
+    if grep -q "$2" "$1" 2>/dev/null; then return 0; fi
+    kill -0 "$3" 2>/dev/null || break
+    sleep 0.05
+  done
+  grep -q "$2" "$1" 2>/dev/null
+}
+
+# A project in DIR: a blue picture and a tone of SECONDS, lyrics optional.
+make_project() {
+  local dir=$1 seconds=$2
+  mkdir -p "$dir"
+  ff -f lavfi -i "color=c=0x2040a0:size=352x288" -frames:v 1 "$dir/blue.png"
+  ff -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$seconds" -ac 2 "$dir/tone.wav"
+  cat >"$dir/project.json" <<JSON
+{"output": "out.mpg", "format": "vcd",
+ "clips": [{"path": "blue.png", "start": 0, "end": $seconds}],
+ "audio": [{"path": "tone.wav", "start": 0, "end": $seconds}]}
+JSON
+}
+
+# Every note to one export's windows is its own: the finish note once, the
+# progress rising.
+check_own_notes() {
+  local notes=$1
+  [ "$(grep -c '^main 838 838$' "$notes")" -eq 1 ] || fail "$notes: not one finish note"
+  [ "$(grep -c '^main' "$notes")" -eq 1 ] || fail "$notes: more than one note to the main window"
+  awk '/^export/ { if ($2 != $3 || $2 < last || $2 > 100) exit 1; last = $2 }' "$notes" ||
+    fail "$notes: progress notes are not rising percents"
+}
+
+case $case_name in
+two-exports)
+  # The second export starts while the first one's windows are on the
+  # display: it takes a private display and says so; both finish.
+  make_project "$work/a" 12
+  make_project "$work/b" 3
+  (cd "$work/a" && exec "$host" export project.json --reelwright "$reel" --note-log notes.txt >host.log 2>&1) &
+  pids+=($!)
+  wait_for "$work/a/notes.txt" '^export' "${pids[0]}" || fail "the first export sent no progress"
+  (cd "$work/b" && exec "$host" export project.json --reelwright "$reel" --note-log notes.txt >host.log 2>&1) &
+  pids+=($!)
+  status_b=0
+  wait "${pids[1]}" || status_b=$?
+  status_a=0
+  wait "${pids[0]}" || status_a=$?
+  pids=()
+  [ "$status_a" -eq 0 ] || fail "the first export exited with $status_a"
+  [ "$status_b" -eq 0 ] || fail "the second export exited with $status_b"
+  grep -q "^photoloom-host: another export is running on $DISPLAY; using a private display$" "$work/b/host.log" ||
+    fail "the second export did not say it uses a private display"
+  if grep -q "private display" "$work/a/host.log"; then fail "the first export did not use the display"; fi
+  for d in a b; do
+    grep -q "^exported $work/$d/out.mpg" "$work/$d/host.log" || fail "export $d did not say it is done"
+    check_own_notes "$work/$d/notes.txt"
+  done
+  ;;
+*)
+  echo "unknown case $case_name" >&2
+  exit 2
+  ;;
+esac
+echo "host guards e2e ($case_name): ok"
