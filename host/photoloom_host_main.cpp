@@ -29,6 +29,7 @@
 #include "host/export_session.h"
 #include "host/job_folder.h"
 #include "host/manifest.h"
+#include "host/media_check.h"
 #include "host/output_check.h"
 #include "host/private_display.h"
 #include "host/text_encoding.h"
@@ -279,6 +280,10 @@ int RunExport(const Options& o, SessionSpec& setup) {
     std::fprintf(stderr, "photoloom-host: output: %s\n", strWhy.c_str());
     return kUsageError;
   }
+  if (!CheckManifestMedia(manifest, &strError)) {
+    std::fprintf(stderr, "photoloom-host: %s\n", Shortened(strError).c_str());
+    return kUsageError;
+  }
   if (!setup.strReelwright.empty() && !LaunchDisplay()) return 1;
   bool bTemporary = false;
   const std::string strDrive = MakeJobDrive(o, bTemporary);
@@ -376,6 +381,12 @@ int RunNewOne(const Options& o, SessionSpec& setup) {
     }
     if (path.find('|') != std::string::npos) {
       std::fprintf(stderr, "photoloom-host: %s: a name with '|' cannot be passed\n", name);
+      return kUsageError;
+    }
+  }
+  for (const auto& [name, path] : {std::pair{"--clip", strClip}, std::pair{"--background", strBackground}}) {
+    if (std::string strWhy; !CheckMediaFile(path, MediaUse::kPictures, &strWhy)) {
+      std::fprintf(stderr, "photoloom-host: %s: %s\n", name, Shortened(strWhy).c_str());
       return kUsageError;
     }
   }

@@ -89,6 +89,52 @@ two-exports)
     check_own_notes "$work/$d/notes.txt"
   done
   ;;
+media-errors)
+  # Refused before the X server or Reelwright starts (a stand-in Reelwright
+  # notes that it was run), status 2 and one line naming field, file and
+  # reason.
+  make_project "$work" 2
+  printf '#!/bin/sh\ntouch "%s/reelwright-ran"\n' "$work" >"$work/fake-reelwright"
+  chmod +x "$work/fake-reelwright"
+  printf 'just text\n' >"$work/text.png"
+  printf 'just text\n' >"$work/text.mp3"
+  : >"$work/empty.png"
+  expect_refusal() {
+    local json=$1 wanted=$2 status=0
+    printf '%s' "$json" >"$work/bad.json"
+    env -u DISPLAY "$host" export "$work/bad.json" --reelwright "$work/fake-reelwright" >"$work/out.log" \
+      2>"$work/err.log" || status=$?
+    [ "$status" -eq 2 ] || fail "status $status for: $json"
+    [ "$(wc -l <"$work/err.log")" -eq 1 ] || fail "not one line: $(cat "$work/err.log")"
+    grep -qF "photoloom-host: $wanted" "$work/err.log" || fail "wanted '$wanted', got: $(cat "$work/err.log")"
+    [ ! -e "$work/reelwright-ran" ] || fail "Reelwright was started for: $json"
+    [ ! -e "$work/out.mpg" ] || fail "an export started"
+  }
+  clip() { printf '{"output": "out.mpg", "format": "vcd", "clips": [{"path": "%s", "start": 0, "end": 2}]%s}' "$@"; }
+  expect_refusal "$(clip text.png '')" "clips[0].path: \"$work/text.png\" is no picture, video or sound file"
+  expect_refusal "$(clip empty.png '')" "clips[0].path: \"$work/empty.png\" is empty"
+  expect_refusal "$(clip tone.wav '')" "clips[0].path: \"$work/tone.wav\" is sound only, not a picture or video"
+  expect_refusal "$(clip blue.png ', "audio": [{"path": "blue.png", "start": 0, "end": 2}]')" \
+    "audio[0].path: \"$work/blue.png\" is a picture, not sound"
+  expect_refusal "$(clip blue.png ', "background_audio": [{"path": "text.mp3", "start": 0, "end": 2}]')" \
+    "background_audio[0].path: \"$work/text.mp3\" is no picture, video or sound file"
+  # An output folder on a read-only file system (a mount of its own, in a
+  # private mount namespace).
+  mkdir "$work/ro"
+  if unshare -m true 2>/dev/null; then
+    clip blue.png '' | sed 's|"out.mpg"|"ro/out.mpg"|' >"$work/ro.json"
+    status=0
+    unshare -m sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"' sh "$work/ro" \
+      "$host" export "$work/ro.json" --reelwright "$work/fake-reelwright" >"$work/out.log" 2>"$work/err.log" ||
+      status=$?
+    [ "$status" -eq 2 ] || fail "status $status for a read-only output folder"
+    grep -qF "photoloom-host: output: \"$work/ro/out.mpg\" is on a read-only file system" "$work/err.log" ||
+      fail "no line about the read-only file system: $(cat "$work/err.log")"
+    [ ! -e "$work/reelwright-ran" ] || fail "Reelwright was started for a read-only output folder"
+  else
+    echo "no mount namespaces here: the read-only folder is not tried"
+  fi
+  ;;
 *)
   echo "unknown case $case_name" >&2
   exit 2
