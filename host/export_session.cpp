@@ -1,20 +1,22 @@
 #include "host/export_session.h"
 
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 
 #include "host/child_process.h"
 #include "host/display_hold.h"
 #include "host/host_windows.h"
+#include "host/reelwright_errors.h"
 #include "host/terminal_progress.h"
 #include "host/text_encoding.h"
 #include "platform/core/user.h"
@@ -45,16 +47,16 @@ long long FileSize(const std::string& strPath) {
 class Session {
  public:
   Session(const SessionSpec& setup, std::FILE* pOut, std::FILE* pErr)
-      : m_spec(setup), m_pErr(pErr), m_progress(pOut, isatty(fileno(pOut)) != 0, Columns(pOut)) {}
+      : m_spec(setup),
+        m_pErr(pErr),
+        m_progress(pOut, isatty(fileno(pOut)) != 0, TerminalColumns(fileno(pOut))),
+        m_errors(pErr) {
+    m_progress.FollowWidth(fileno(pOut));
+  }
 
   int Run();
 
  private:
-  static int Columns(std::FILE* pOut) {
-    winsize ws{};
-    if (ioctl(fileno(pOut), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
-    return 80;
-  }
   static void Tick(HWND, UINT, UINT_PTR, DWORD);
   void OnTick();
   void RequestStop();
@@ -62,11 +64,14 @@ class Session {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_tStart).count();
   }
   void LogNote(const HostNote& note);
+  // Takes what Reelwright has written to its standard error so far.
+  void ReadErrors();
 
   static Session* s_pCurrent;
   const SessionSpec& m_spec;
   std::FILE* m_pErr;
   TerminalProgress m_progress;
+  ReelwrightErrors m_errors;
   HostWindows m_windows;
   ChildProcess m_child;
   std::FILE* m_pNoteLog = nullptr;
@@ -95,6 +100,22 @@ void Session::LogNote(const HostNote& note) {
   std::fflush(m_pNoteLog);
 }
 
+void Session::ReadErrors() {
+  const int fd = m_child.ErrorsFd();
+  if (fd < 0) return;
+  char buffer[4096];
+  while (true) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      m_errors.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // Nothing more for now (EAGAIN), or the pipe has ended.
+    return;
+  }
+}
+
 void Session::RequestStop() {
   if (m_bStopRequested) return;
   m_bStopRequested = true;
@@ -121,6 +142,7 @@ void Session::OnTick() {
     }
     RequestStop();
   }
+  ReadErrors();
   if (m_child.Poll()) {
     PostQuitMessage(0);
     return;
@@ -187,6 +209,7 @@ int Session::Run() {
   }
   m_tStart = std::chrono::steady_clock::now();
   const auto tBeforeStart = std::chrono::steady_clock::now();
+  m_child.CaptureErrors();
   if (!m_child.Start(argv, m_spec.env, &strError)) {
     std::fprintf(m_pErr, "%s\n", strError.c_str());
     return 1;
@@ -219,6 +242,10 @@ int Session::Run() {
   KillTimer(m_windows.MainWindow(), 1);
   s_pCurrent = nullptr;
   m_child.Wait();
+  // Everything it wrote is in the pipe now (a program it started may hold
+  // the pipe open: what is there is read, without waiting for its end).
+  ReadErrors();
+  m_errors.End();
   if (m_scratchRemover.joinable()) m_scratchRemover.join();
   const long long nEndedMs = ElapsedMs();
   // Notes that were already on their way.
@@ -242,10 +269,11 @@ int Session::Run() {
   facts.nExitCode = m_child.ExitCode();
   facts.nSignal = m_child.TermSignal();
   facts.nOutputSize = FileSize(m_spec.strOutput);
-  if (facts.bFinishNote && m_spec.finish == FinishNote::kAllMode && !m_bStopRequested)
-    m_progress.Update(100, ElapsedMs());
+  facts.strFailure = m_errors.Failure();
   std::string strLine;
   const int nCode = JudgeSession(facts, m_spec.strOutput, strLine);
+  // Only an export that succeeded is shown whole.
+  if (nCode == 0 && m_spec.finish == FinishNote::kAllMode) m_progress.Succeeded(ElapsedMs());
   m_progress.Finish("");
   std::fprintf(nCode == 0 ? stdout : m_pErr, "%s\n", strLine.c_str());
   m_windows.SetHeadingText(Utf8ToGbk(nCode == 0 ? "\xE5\xAF\xBC\xE5\x87\xBA\xE5\xAE\x8C\xE6\x88\x90"    // 导出完成
@@ -279,7 +307,9 @@ int JudgeSession(const SessionFacts& f, const std::string& strOutput, std::strin
               (bWritten ? "; " + strOutput + " is not from this export" : " and no video was written");
     return InterruptStatus(f.nInterruptSignal);
   }
-  if (f.nExitCode < 0) {
+  if (!f.strFailure.empty()) {
+    strLine = "export failed: " + f.strFailure;
+  } else if (f.nExitCode < 0) {
     strLine = "export failed: Reelwright was ended by signal " + std::to_string(f.nSignal);
   } else if (f.nExitCode != 0) {
     strLine = "export failed: Reelwright exited with status " + std::to_string(f.nExitCode);

@@ -2,7 +2,8 @@
 # End-to-end tests of photoloom-host's guards, with the real Reelwright:
 #   run_host_guards_e2e.sh HOST REELWRIGHT CASE
 # CASE: two-exports (two exports on one display), media-errors (media and
-# output folders refused before anything starts), big-lyrics, interrupt-drawing.
+# output folders refused before anything starts), failure-line (Reelwright's
+# reason repeated), big-lyrics, interrupt-drawing.
 set -euo pipefail
 
 host=$(realpath "$1")
@@ -67,7 +68,8 @@ case $case_name in
 two-exports)
   # The second export starts while the first one's windows are on the
   # display: it takes a private display and says so; both finish.
-  make_project "$work/a" 12
+  # Long enough that it still runs when the second one starts.
+  make_project "$work/a" 120
   make_project "$work/b" 3
   (cd "$work/a" && exec "$host" export project.json --reelwright "$reel" --note-log notes.txt >host.log 2>&1) &
   pids+=($!)
@@ -134,6 +136,29 @@ media-errors)
   else
     echo "no mount namespaces here: the read-only folder is not tried"
   fi
+  ;;
+failure-line)
+  # A stand-in Reelwright that fails as Reelwright does: its failure line
+  # becomes the host's verdict, said once; its other lines pass unchanged.
+  ff -f lavfi -i "color=c=red:size=352x288" -frames:v 1 "$work/clip.png"
+  ff -f lavfi -i "color=c=blue:size=352x288" -frames:v 1 "$work/bg.png"
+  cat >"$work/failing-reelwright" <<'SH'
+#!/bin/sh
+echo "[mlt] a line of the component" >&2
+printf 'reelwright: export failed: %s: the encoder gave up\n' "$OUT" >&2
+echo "a last line" >&2
+exit 1
+SH
+  chmod +x "$work/failing-reelwright"
+  status=0
+  OUT="$work/new.avi" "$host" newone --background "$work/bg.png" --clip "$work/clip.png" --output "$work/new.avi" \
+    --reelwright "$work/failing-reelwright" >"$work/out.log" 2>"$work/err.log" || status=$?
+  [ "$status" -eq 1 ] || fail "a failed export gave status $status"
+  [ "$(grep -c 'the encoder gave up' "$work/err.log")" -eq 1 ] || fail "the reason is not said once"
+  [ "$(tail -n1 "$work/err.log")" = "export failed: $work/new.avi: the encoder gave up" ] ||
+    fail "the verdict is not Reelwright's reason: $(tail -n1 "$work/err.log")"
+  grep -qx '\[mlt\] a line of the component' "$work/err.log" || fail "a line of Reelwright's was not passed on"
+  grep -qx 'a last line' "$work/err.log" || fail "Reelwright's last line was not passed on"
   ;;
 *)
   echo "unknown case $case_name" >&2
