@@ -64,6 +64,9 @@ class Session {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_tStart).count();
   }
   void LogNote(const HostNote& note);
+  // The job could not be finished (or the user stopped it meanwhile):
+  // says so and gives the exit code.
+  int JobNotFinished(const std::string& strError);
   // Takes what Reelwright has written to its standard error so far.
   void ReadErrors();
 
@@ -98,6 +101,15 @@ void Session::LogNote(const HostNote& note) {
   std::fprintf(m_pNoteLog, "%s %lld %lld\n", note.bExportWindow ? "export" : "main",
                static_cast<long long>(note.wParam), static_cast<long long>(note.lParam));
   std::fflush(m_pNoteLog);
+}
+
+int Session::JobNotFinished(const std::string& strError) {
+  if (InterruptRequested()) {
+    std::fprintf(m_pErr, "%s before it started\n", InterruptWords(InterruptSignal()).c_str());
+    return InterruptStatus(InterruptSignal());
+  }
+  std::fprintf(m_pErr, "photoloom-host: %s\n", strError.c_str());
+  return 1;
 }
 
 void Session::ReadErrors() {
@@ -202,10 +214,7 @@ int Session::Run() {
   // else of the host may wait for the server meanwhile.
   DisplayHold hold;
   if (m_spec.finishJob && !(m_spec.bPrivateDisplay && hold.Hold())) {
-    if (!m_spec.finishJob(&strError)) {
-      std::fprintf(m_pErr, "photoloom-host: %s\n", strError.c_str());
-      return 1;
-    }
+    if (!m_spec.finishJob(&strError)) return JobNotFinished(strError);
   }
   m_tStart = std::chrono::steady_clock::now();
   const auto tBeforeStart = std::chrono::steady_clock::now();
@@ -222,10 +231,7 @@ int Session::Run() {
       m_child.Wait();
     }
     hold.Release();
-    if (!bJob) {
-      std::fprintf(m_pErr, "photoloom-host: %s\n", strError.c_str());
-      return 1;
-    }
+    if (!bJob) return JobNotFinished(strError);
   }
   m_strBoxCaption = m_spec.strReelwright.substr(m_spec.strReelwright.rfind('/') + 1);
   m_strBoxCaption = m_strBoxCaption.substr(0, m_strBoxCaption.find('.'));

@@ -293,6 +293,8 @@ int RunExport(const Options& o, SessionSpec& setup) {
   }
   const auto t0 = std::chrono::steady_clock::now();
   JobFolderWriter job;
+  // Ctrl-C is heard between the lines and pictures of the job too.
+  job.SetStopRequest([] { return InterruptRequested(); });
   auto FinishJob = [&job, t0](std::string* pError) {
     if (!job.Finish(pError)) return false;
     if (std::getenv("PHOTOLOOM_HOST_TIMING") != nullptr)
@@ -310,17 +312,23 @@ int RunExport(const Options& o, SessionSpec& setup) {
   auto ServerReady = [] { return g_display.Ready(); };
   auto Begin = [&] {
     const bool bOk = job.Begin(manifest, strDrive, &strError);
-    if (std::getenv("PHOTOLOOM_HOST_TIMING") != nullptr)
+    if (std::getenv("PHOTOLOOM_HOST_TIMING") != nullptr) {
       std::printf("job folder begun in %lld ms\n",
                   static_cast<long long>(
                       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
                           .count()));
+      std::fflush(stdout);
+    }
     return bOk;
   };
   if (!Begin() || !(bFinishLater ? job.DrawLines(ServerReady, &strError) : FinishJob(&strError))) {
-    std::fprintf(stderr, "photoloom-host: %s\n", Shortened(strError).c_str());
     job.Stop();
     if (bTemporary) RemoveTree(strDrive);
+    if (InterruptRequested()) {
+      std::fprintf(stderr, "%s before it started\n", InterruptWords(InterruptSignal()).c_str());
+      return InterruptStatus(InterruptSignal());
+    }
+    std::fprintf(stderr, "photoloom-host: %s\n", Shortened(strError).c_str());
     return kUsageError;
   }
   const JobFolderReport& report = job.Report();

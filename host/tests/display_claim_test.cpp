@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "host/child_process.h"
@@ -20,6 +21,8 @@ namespace {
 class DisplayClaimTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The server names itself in DISPLAY: the test display comes back after.
+    if (const char* p = std::getenv("DISPLAY")) m_strDisplayBefore = p;
     if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "needs Xvfb";
     std::string strError;
     ASSERT_TRUE(m_server.Start(&strError)) << strError;
@@ -30,11 +33,18 @@ class DisplayClaimTest : public ::testing::Test {
   }
   void TearDown() override {
     if (m_pKeeper != nullptr) XCloseDisplay(m_pKeeper);
+    m_server.Stop();
+    if (m_strDisplayBefore.empty()) {
+      unsetenv("DISPLAY");
+    } else {
+      setenv("DISPLAY", m_strDisplayBefore.c_str(), 1);
+    }
   }
   const char* Name() const { return m_server.Name().c_str(); }
 
   PrivateDisplay m_server;
   Display* m_pKeeper = nullptr;
+  std::string m_strDisplayBefore;
 };
 
 TEST_F(DisplayClaimTest, OneExportAtATimeHoldsTheClaim) {

@@ -3,7 +3,8 @@
 #   run_host_guards_e2e.sh HOST REELWRIGHT CASE
 # CASE: two-exports (two exports on one display), media-errors (media and
 # output folders refused before anything starts), failure-line (Reelwright's
-# reason repeated), big-lyrics, interrupt-drawing.
+# reason repeated), big-lyrics (too many lyric lines), interrupt-drawing and
+# terminate-drawing (a signal while the lyric pictures are drawn).
 set -euo pipefail
 
 host=$(realpath "$1")
@@ -159,6 +160,51 @@ SH
     fail "the verdict is not Reelwright's reason: $(tail -n1 "$work/err.log")"
   grep -qx '\[mlt\] a line of the component' "$work/err.log" || fail "a line of Reelwright's was not passed on"
   grep -qx 'a last line' "$work/err.log" || fail "Reelwright's last line was not passed on"
+  ;;
+big-lyrics)
+  # More timed lines than Reelwright's table holds: refused with the count,
+  # nothing left behind.
+  make_project "$work" 2
+  awk 'BEGIN { for (i = 0; i < 150000; i++) printf "[%02d:%02d.%02d]line %d\n", i / 6000, i / 100 % 60, i % 100, i }' \
+    >"$work/big.lrc"
+  sed -i 's|"end": 2}]}|"end": 2000}], "lyrics": {"file": "big.lrc"}}|; s|"end": 2}|"end": 2000}|' "$work/project.json"
+  mkdir "$work/tmp"
+  status=0
+  (cd "$work" && TMPDIR=$work/tmp "$host" export project.json --reelwright "$reel" >"$work/host.log" 2>"$work/err.log") ||
+    status=$?
+  [ "$status" -eq 2 ] || fail "150000 lyric lines gave status $status"
+  grep -qF "photoloom-host: lyrics.file: 150000 timed lines; Reelwright takes at most 65535" "$work/err.log" ||
+    fail "the count was not said: $(cat "$work/err.log")"
+  [ -z "$(ls -A "$work/tmp")" ] || fail "the job folder was left behind: $(ls "$work/tmp")"
+  [ ! -e "$work/out.mpg" ] || fail "an export started"
+  ;;
+interrupt-drawing | terminate-drawing)
+  # The signal comes while the lyric pictures are drawn (on the shared
+  # display before Reelwright starts; without one, partly while Reelwright
+  # waits for the private display): the host stops between pictures, says
+  # so and leaves nothing.
+  if [ "$case_name" = interrupt-drawing ]; then sig=INT want=130 words="export interrupted"; else
+    sig=TERM want=143 words="export ended by SIGTERM"; fi
+  make_project "$work" 2
+  awk 'BEGIN { for (i = 0; i < 4000; i++) printf "[%02d:%02d.%02d]朝辞白帝彩云间 %d\n", i / 120, i / 2 % 60, i % 2 * 50, i }' \
+    >"$work/song.lrc"
+  sed -i 's|"end": 2}]}|"end": 2000}], "lyrics": {"file": "song.lrc"}}|; s|"end": 2}|"end": 2000}|' "$work/project.json"
+  mkdir "$work/tmp"
+  display=("env")
+  [ "$case_name" = terminate-drawing ] && display=("env" "-u" "DISPLAY")
+  (cd "$work" && TMPDIR=$work/tmp PHOTOLOOM_HOST_TIMING=1 exec "${display[@]}" "$host" export project.json \
+    --reelwright "$reel" >"$work/host.log" 2>&1) &
+  pids+=($!)
+  wait_for "$work/host.log" '^job folder begun' "${pids[0]}" || fail "the job folder was not begun"
+  kill -"$sig" "${pids[0]}"
+  status=0
+  wait "${pids[0]}" || status=$?
+  pids=()
+  [ "$status" -eq "$want" ] || fail "the host exited with $status, not $want"
+  grep -qx "$words before it started" "$work/host.log" || fail "the host did not say \"$words before it started\""
+  if grep -q '^job folder written' "$work/host.log"; then fail "the pictures were all drawn after the signal"; fi
+  [ -z "$(ls -A "$work/tmp")" ] || fail "the job folder was left behind: $(ls "$work/tmp")"
+  [ ! -e "$work/out.mpg" ] || fail "an export started"
   ;;
 *)
   echo "unknown case $case_name" >&2
