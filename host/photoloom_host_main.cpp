@@ -32,6 +32,7 @@
 #include "host/media_check.h"
 #include "host/output_check.h"
 #include "host/private_display.h"
+#include "host/reelwright_command_line.h"
 #include "host/text_encoding.h"
 #include "platform/system/paths.h"
 
@@ -112,16 +113,6 @@ std::string Absolute(const std::string& strPath) {
 std::string FolderOf(const std::string& strPath) { return strPath.substr(0, strPath.rfind('/')); }
 std::string NameOf(const std::string& strPath) { return strPath.substr(strPath.rfind('/') + 1); }
 
-// "Z:\dir\name" in UTF-8, for an argument (Reelwright's command line
-// turns arguments into GBK itself).
-std::string ToWindowsPathUtf8(const std::string& strAbsolute) {
-  std::string s = "Z:" + strAbsolute;
-  for (char& c : s) {
-    if (c == '/') c = '\\';
-  }
-  return s;
-}
-
 bool IsFile(const std::string& strPath) {
   struct stat st {};
   return stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -200,15 +191,6 @@ void RemoveTree(const std::string& strPath) {
   std::error_code error;
   std::filesystem::remove_all(strPath, error);
   if (error) std::fprintf(stderr, "photoloom-host: could not remove %s: %s\n", strPath.c_str(), error.message().c_str());
-}
-
-int CommandLineFormat(const std::string& strName, bool& bOk) {
-  bOk = true;
-  if (strName == "vcd") return 0;
-  if (strName == "svcd") return 1;
-  if (strName == "dvd") return 2;
-  bOk = false;
-  return 0;
 }
 
 PrivateDisplay g_display;
@@ -398,15 +380,16 @@ int RunNewOne(const Options& o, SessionSpec& setup) {
       return kUsageError;
     }
   }
-  bool bFormatOk = false;
-  const int nFormat = CommandLineFormat(Value(o, "--format", "vcd"), bFormatOk);
-  int nEffect = 0;
-  if (!bFormatOk || !ReadInt(Value(o, "--effect", "0"), 0, 32767, nEffect)) {
+  NewOneJob job;
+  job.strBackgroundName = NameOf(strBackground);
+  job.strClipName = NameOf(strClip);
+  job.strOutput = strOutput;
+  if (!CommandLineFormatByName(Value(o, "--format", "vcd"), job.format) ||
+      !ReadInt(Value(o, "--effect", "0"), 0, 32767, job.nEffect)) {
     std::fprintf(stderr, "photoloom-host: --format is vcd, svcd or dvd; --effect a number 0 to 32767\n");
     return kUsageError;
   }
-  setup.args = {"newone|" + NameOf(strBackground) + "|" + NameOf(strClip) + "|" + ToWindowsPathUtf8(strOutput) + "|" +
-               std::to_string(nFormat) + "|" + std::to_string(nEffect)};
+  setup.args = {NewOneArgument(job)};
   setup.strOutput = strOutput;
   setup.finish = FinishNote::kNone;
   std::printf("exporting %s\n", strOutput.c_str());
@@ -416,20 +399,17 @@ int RunNewOne(const Options& o, SessionSpec& setup) {
 
 int RunPlain(const Options& o, SessionSpec& setup) {
   const std::string strBase = Absolute(Value(o, "--base"));
-  int nClip = 0;
-  int nPicture = 0;
-  int nEffect = 0;
-  bool bFormatOk = false;
-  const int nFormat = CommandLineFormat(Value(o, "--format", "vcd"), bFormatOk);
-  if (Value(o, "--base").empty() || !ReadInt(Value(o, "--clip-no"), 0, 999999999, nClip) ||
-      !ReadInt(Value(o, "--picture-no"), 0, 999999999, nPicture) || !bFormatOk ||
-      !ReadInt(Value(o, "--effect", "0"), 0, 999, nEffect)) {
+  PlainJob job;
+  if (Value(o, "--base").empty() || !ReadInt(Value(o, "--clip-no"), 0, 999999999, job.nClip) ||
+      !ReadInt(Value(o, "--picture-no"), 0, 999999999, job.nPicture) ||
+      !CommandLineFormatByName(Value(o, "--format", "vcd"), job.format) ||
+      !ReadInt(Value(o, "--effect", "0"), 0, 999, job.nEffect)) {
     std::fprintf(stderr,
                  "photoloom-host: plain needs --base DIR, --clip-no N and --picture-no N; --format is vcd, svcd "
                  "or dvd; --effect a number 0 to 999\n");
     return kUsageError;
   }
-  for (const std::string& f : {strBase + "/buffer/" + std::to_string(nPicture) + ".bmp",
+  for (const std::string& f : {strBase + "/buffer/" + std::to_string(job.nPicture) + ".bmp",
                                strBase + "/buffer/DirectPic.bmp"}) {
     if (!IsFile(f)) {
       std::fprintf(stderr, "photoloom-host: --base: no such file \"%s\"\n", f.c_str());
@@ -439,12 +419,10 @@ int RunPlain(const Options& o, SessionSpec& setup) {
   mkdir((strBase + "/mpgbuffer").c_str(), 0755);
   // The base folder becomes drive P:, so that Reelwright's output on the
   // base's drive lands in it.
-  char flags[16];
-  std::snprintf(flags, sizeof flags, "01%03d", nEffect);
-  setup.args = {std::to_string(nClip) + "<" + std::to_string(nPicture) + ">0*" + std::to_string(nFormat) + "|" +
-               flags + "?P:"};
+  job.strBase = "P:";
+  setup.args = {PlainArgument(job)};
   setup.env.push_back("PLATFORM_DRIVE_P=" + strBase);
-  setup.strOutput = strBase + "/mpgbuffer/" + std::to_string(nClip) + ".avi";
+  setup.strOutput = strBase + "/mpgbuffer/" + std::to_string(job.nClip) + ".avi";
   setup.finish = FinishNote::kPlain;
   std::printf("exporting %s\n", setup.strOutput.c_str());
   std::fflush(stdout);
