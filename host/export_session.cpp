@@ -57,6 +57,13 @@ class Session {
   int Run();
 
  private:
+  // The steps of a run, in order.
+  bool MakeWindows();
+  int StartReelwright();
+  void WatchReelwright();
+  SessionFacts Facts() const;
+  int Conclude(const SessionFacts& facts);
+
   static void Tick(HWND, UINT, UINT_PTR, DWORD);
   void OnTick();
   void RequestStop();
@@ -80,6 +87,8 @@ class Session {
   std::FILE* m_pNoteLog = nullptr;
   std::chrono::steady_clock::time_point m_tStart;
   std::chrono::steady_clock::time_point m_tCreate;
+  std::chrono::steady_clock::time_point m_tBeforeStart;
+  long long m_nEndedMs = 0;
   bool m_bStopRequested = false;
   bool m_bUserStop = false;
   long long m_nStopAtMs = 0;
@@ -183,13 +192,13 @@ void Session::OnTick() {
   }
 }
 
-int Session::Run() {
-  SessionFacts facts;
+// The host's windows, and what their notes set going.
+bool Session::MakeWindows() {
   m_tCreate = std::chrono::steady_clock::now();
   if (!m_spec.strNoteLog.empty()) m_pNoteLog = std::fopen(m_spec.strNoteLog.c_str(), "w");
   if (!m_windows.Create(m_spec.bShowWindow)) {
     std::fprintf(m_pErr, "cannot make the host's windows\n");
-    return 1;
+    return false;
   }
   m_windows.onNote = [this](const HostNote& note) {
     LogNote(note);
@@ -206,6 +215,12 @@ int Session::Run() {
     m_bUserStop = true;
     RequestStop();
   };
+  return true;
+}
+
+// Starts Reelwright with the job complete: 0, or the exit code when it
+// cannot be.
+int Session::StartReelwright() {
   std::vector<std::string> argv{m_spec.strReelwright};
   argv.insert(argv.end(), m_spec.args.begin(), m_spec.args.end());
   std::string strError;
@@ -217,7 +232,7 @@ int Session::Run() {
     if (!m_spec.finishJob(&strError)) return JobNotFinished(strError);
   }
   m_tStart = std::chrono::steady_clock::now();
-  const auto tBeforeStart = std::chrono::steady_clock::now();
+  m_tBeforeStart = m_tStart;
   m_child.CaptureErrors();
   if (!m_child.Start(argv, m_spec.env, &strError)) {
     std::fprintf(m_pErr, "%s\n", strError.c_str());
@@ -233,6 +248,11 @@ int Session::Run() {
     hold.Release();
     if (!bJob) return JobNotFinished(strError);
   }
+  return 0;
+}
+
+// Serves the windows until Reelwright has ended, and takes what it said.
+void Session::WatchReelwright() {
   m_strBoxCaption = m_spec.strReelwright.substr(m_spec.strReelwright.rfind('/') + 1);
   m_strBoxCaption = m_strBoxCaption.substr(0, m_strBoxCaption.find('.'));
   s_pCurrent = this;
@@ -253,10 +273,13 @@ int Session::Run() {
   ReadErrors();
   m_errors.End();
   if (m_scratchRemover.joinable()) m_scratchRemover.join();
-  const long long nEndedMs = ElapsedMs();
+  m_nEndedMs = ElapsedMs();
   // Notes that were already on their way.
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
 
+SessionFacts Session::Facts() const {
+  SessionFacts facts;
   facts.bInterrupted = m_bUserStop;
   facts.nInterruptSignal = InterruptSignal();
   facts.bRefused = m_bRefused;
@@ -276,6 +299,11 @@ int Session::Run() {
   facts.nSignal = m_child.TermSignal();
   facts.nOutputSize = FileSize(m_spec.strOutput);
   facts.strFailure = m_errors.Failure();
+  return facts;
+}
+
+// Says how it ended, on the terminal and in the export window.
+int Session::Conclude(const SessionFacts& facts) {
   std::string strLine;
   const int nCode = JudgeSession(facts, m_spec.strOutput, strLine);
   // Only an export that succeeded is shown whole.
@@ -286,12 +314,20 @@ int Session::Run() {
                                                 : "\xE5\xAF\xBC\xE5\x87\xBA\xE6\x9C\xAA\xE5\xAE\x8C\xE6\x88\x90"));  // 导出未完成
   m_windows.Destroy();
   if (m_pNoteLog != nullptr) std::fclose(m_pNoteLog);
+  m_pNoteLog = nullptr;
   if (std::getenv("PHOTOLOOM_HOST_TIMING") != nullptr)
     std::fprintf(m_pErr, "windows made in %lld ms; Reelwright ran %lld ms; the host took %lld ms after it\n",
                  static_cast<long long>(
-                     std::chrono::duration_cast<std::chrono::milliseconds>(tBeforeStart - m_tCreate).count()),
-                 nEndedMs, ElapsedMs() - nEndedMs);
+                     std::chrono::duration_cast<std::chrono::milliseconds>(m_tBeforeStart - m_tCreate).count()),
+                 m_nEndedMs, ElapsedMs() - m_nEndedMs);
   return nCode;
+}
+
+int Session::Run() {
+  if (!MakeWindows()) return 1;
+  if (const int nCode = StartReelwright(); nCode != 0) return nCode;
+  WatchReelwright();
+  return Conclude(Facts());
 }
 
 }  // namespace
