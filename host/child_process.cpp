@@ -20,6 +20,7 @@ ChildProcess::~ChildProcess() {
     Signal(SIGTERM);
     Wait();
   }
+  if (m_nErrorsFd >= 0) close(m_nErrorsFd);
 }
 
 bool ChildProcess::Start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
@@ -47,11 +48,22 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::vector
     if (pError != nullptr) *pError = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno);
     return false;
   }
+  int errs[2] = {-1, -1};
+  if (m_bCaptureErrors && pipe2(errs, O_CLOEXEC) != 0) {
+    close(fds[0]);
+    close(fds[1]);
+    if (pError != nullptr) *pError = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno);
+    return false;
+  }
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
     close(fds[1]);
+    if (errs[0] >= 0) {
+      close(errs[0]);
+      close(errs[1]);
+    }
     if (pError != nullptr) *pError = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno);
     return false;
   }
@@ -64,6 +76,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::vector
     signal(SIGTERM, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
     if (nKeepFd >= 0) fcntl(nKeepFd, F_SETFD, 0);
+    if (errs[1] >= 0) dup2(errs[1], 2);
     if (bQuiet) {
       const int nNull = open("/dev/null", O_WRONLY);
       if (nNull >= 0) {
@@ -78,6 +91,12 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::vector
     _exit(127);
   }
   close(fds[1]);
+  if (errs[1] >= 0) {
+    close(errs[1]);
+    fcntl(errs[0], F_SETFL, fcntl(errs[0], F_GETFL) | O_NONBLOCK);
+    if (m_nErrorsFd >= 0) close(m_nErrorsFd);
+    m_nErrorsFd = errs[0];
+  }
   int nErr = 0;
   ssize_t n;
   do {

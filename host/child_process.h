@@ -24,6 +24,10 @@ class ChildProcess {
   // with *pError when it cannot start.
   bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, std::string* pError,
              int nKeepFd = -1, bool bQuiet = false);
+  // Before Start: the child's standard error goes into a pipe whose
+  // non-blocking read end ErrorsFd gives (-1 otherwise), closed with this.
+  void CaptureErrors() { m_bCaptureErrors = true; }
+  int ErrorsFd() const { return m_nErrorsFd; }
   bool Running() const { return m_pid > 0 && !m_bEnded; }
   pid_t Pid() const { return m_pid; }
   // Whether it has ended (without waiting); the status is then known.
@@ -42,6 +46,8 @@ class ChildProcess {
   bool m_bEnded = false;
   int m_nExitCode = -1;
   int m_nSignal = 0;
+  bool m_bCaptureErrors = false;
+  int m_nErrorsFd = -1;
 };
 
 // The program to run for a name: a path with a '/' as it stands, otherwise

@@ -1,20 +1,22 @@
 #include "host/export_session.h"
 
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 
 #include "host/child_process.h"
 #include "host/display_hold.h"
 #include "host/host_windows.h"
+#include "host/reelwright_errors.h"
 #include "host/terminal_progress.h"
 #include "host/text_encoding.h"
 #include "platform/core/user.h"
@@ -45,16 +47,23 @@ long long FileSize(const std::string& strPath) {
 class Session {
  public:
   Session(const SessionSpec& setup, std::FILE* pOut, std::FILE* pErr)
-      : m_spec(setup), m_pErr(pErr), m_progress(pOut, isatty(fileno(pOut)) != 0, Columns(pOut)) {}
+      : m_spec(setup),
+        m_pErr(pErr),
+        m_progress(pOut, isatty(fileno(pOut)) != 0, TerminalColumns(fileno(pOut))),
+        m_errors(pErr) {
+    m_progress.FollowWidth(fileno(pOut));
+  }
 
   int Run();
 
  private:
-  static int Columns(std::FILE* pOut) {
-    winsize ws{};
-    if (ioctl(fileno(pOut), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
-    return 80;
-  }
+  // The steps of a run, in order.
+  bool MakeWindows();
+  int StartReelwright();
+  void WatchReelwright();
+  SessionFacts Facts() const;
+  int Conclude(const SessionFacts& facts);
+
   static void Tick(HWND, UINT, UINT_PTR, DWORD);
   void OnTick();
   void RequestStop();
@@ -62,16 +71,24 @@ class Session {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_tStart).count();
   }
   void LogNote(const HostNote& note);
+  // The job could not be finished (or the user stopped it meanwhile):
+  // says so and gives the exit code.
+  int JobNotFinished(const std::string& strError);
+  // Takes what Reelwright has written to its standard error so far.
+  void ReadErrors();
 
   static Session* s_pCurrent;
   const SessionSpec& m_spec;
   std::FILE* m_pErr;
   TerminalProgress m_progress;
+  ReelwrightErrors m_errors;
   HostWindows m_windows;
   ChildProcess m_child;
   std::FILE* m_pNoteLog = nullptr;
   std::chrono::steady_clock::time_point m_tStart;
   std::chrono::steady_clock::time_point m_tCreate;
+  std::chrono::steady_clock::time_point m_tBeforeStart;
+  long long m_nEndedMs = 0;
   bool m_bStopRequested = false;
   bool m_bUserStop = false;
   long long m_nStopAtMs = 0;
@@ -93,6 +110,31 @@ void Session::LogNote(const HostNote& note) {
   std::fprintf(m_pNoteLog, "%s %lld %lld\n", note.bExportWindow ? "export" : "main",
                static_cast<long long>(note.wParam), static_cast<long long>(note.lParam));
   std::fflush(m_pNoteLog);
+}
+
+int Session::JobNotFinished(const std::string& strError) {
+  if (InterruptRequested()) {
+    std::fprintf(m_pErr, "%s before it started\n", InterruptWords(InterruptSignal()).c_str());
+    return InterruptStatus(InterruptSignal());
+  }
+  std::fprintf(m_pErr, "photoloom-host: %s\n", strError.c_str());
+  return 1;
+}
+
+void Session::ReadErrors() {
+  const int fd = m_child.ErrorsFd();
+  if (fd < 0) return;
+  char buffer[4096];
+  while (true) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      m_errors.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // Nothing more for now (EAGAIN), or the pipe has ended.
+    return;
+  }
 }
 
 void Session::RequestStop() {
@@ -121,6 +163,7 @@ void Session::OnTick() {
     }
     RequestStop();
   }
+  ReadErrors();
   if (m_child.Poll()) {
     PostQuitMessage(0);
     return;
@@ -149,13 +192,13 @@ void Session::OnTick() {
   }
 }
 
-int Session::Run() {
-  SessionFacts facts;
+// The host's windows, and what their notes set going.
+bool Session::MakeWindows() {
   m_tCreate = std::chrono::steady_clock::now();
   if (!m_spec.strNoteLog.empty()) m_pNoteLog = std::fopen(m_spec.strNoteLog.c_str(), "w");
   if (!m_windows.Create(m_spec.bShowWindow)) {
     std::fprintf(m_pErr, "cannot make the host's windows\n");
-    return 1;
+    return false;
   }
   m_windows.onNote = [this](const HostNote& note) {
     LogNote(note);
@@ -172,6 +215,12 @@ int Session::Run() {
     m_bUserStop = true;
     RequestStop();
   };
+  return true;
+}
+
+// Starts Reelwright with the job complete: 0, or the exit code when it
+// cannot be.
+int Session::StartReelwright() {
   std::vector<std::string> argv{m_spec.strReelwright};
   argv.insert(argv.end(), m_spec.args.begin(), m_spec.args.end());
   std::string strError;
@@ -180,13 +229,11 @@ int Session::Run() {
   // else of the host may wait for the server meanwhile.
   DisplayHold hold;
   if (m_spec.finishJob && !(m_spec.bPrivateDisplay && hold.Hold())) {
-    if (!m_spec.finishJob(&strError)) {
-      std::fprintf(m_pErr, "photoloom-host: %s\n", strError.c_str());
-      return 1;
-    }
+    if (!m_spec.finishJob(&strError)) return JobNotFinished(strError);
   }
   m_tStart = std::chrono::steady_clock::now();
-  const auto tBeforeStart = std::chrono::steady_clock::now();
+  m_tBeforeStart = m_tStart;
+  m_child.CaptureErrors();
   if (!m_child.Start(argv, m_spec.env, &strError)) {
     std::fprintf(m_pErr, "%s\n", strError.c_str());
     return 1;
@@ -199,11 +246,13 @@ int Session::Run() {
       m_child.Wait();
     }
     hold.Release();
-    if (!bJob) {
-      std::fprintf(m_pErr, "photoloom-host: %s\n", strError.c_str());
-      return 1;
-    }
+    if (!bJob) return JobNotFinished(strError);
   }
+  return 0;
+}
+
+// Serves the windows until Reelwright has ended, and takes what it said.
+void Session::WatchReelwright() {
   m_strBoxCaption = m_spec.strReelwright.substr(m_spec.strReelwright.rfind('/') + 1);
   m_strBoxCaption = m_strBoxCaption.substr(0, m_strBoxCaption.find('.'));
   s_pCurrent = this;
@@ -219,11 +268,18 @@ int Session::Run() {
   KillTimer(m_windows.MainWindow(), 1);
   s_pCurrent = nullptr;
   m_child.Wait();
+  // Everything it wrote is in the pipe now (a program it started may hold
+  // the pipe open: what is there is read, without waiting for its end).
+  ReadErrors();
+  m_errors.End();
   if (m_scratchRemover.joinable()) m_scratchRemover.join();
-  const long long nEndedMs = ElapsedMs();
+  m_nEndedMs = ElapsedMs();
   // Notes that were already on their way.
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
 
+SessionFacts Session::Facts() const {
+  SessionFacts facts;
   facts.bInterrupted = m_bUserStop;
   facts.nInterruptSignal = InterruptSignal();
   facts.bRefused = m_bRefused;
@@ -242,22 +298,36 @@ int Session::Run() {
   facts.nExitCode = m_child.ExitCode();
   facts.nSignal = m_child.TermSignal();
   facts.nOutputSize = FileSize(m_spec.strOutput);
-  if (facts.bFinishNote && m_spec.finish == FinishNote::kAllMode && !m_bStopRequested)
-    m_progress.Update(100, ElapsedMs());
+  facts.strFailure = m_errors.Failure();
+  return facts;
+}
+
+// Says how it ended, on the terminal and in the export window.
+int Session::Conclude(const SessionFacts& facts) {
   std::string strLine;
   const int nCode = JudgeSession(facts, m_spec.strOutput, strLine);
+  // Only an export that succeeded is shown whole.
+  if (nCode == 0 && m_spec.finish == FinishNote::kAllMode) m_progress.Succeeded(ElapsedMs());
   m_progress.Finish("");
   std::fprintf(nCode == 0 ? stdout : m_pErr, "%s\n", strLine.c_str());
   m_windows.SetHeadingText(Utf8ToGbk(nCode == 0 ? "\xE5\xAF\xBC\xE5\x87\xBA\xE5\xAE\x8C\xE6\x88\x90"    // 导出完成
                                                 : "\xE5\xAF\xBC\xE5\x87\xBA\xE6\x9C\xAA\xE5\xAE\x8C\xE6\x88\x90"));  // 导出未完成
   m_windows.Destroy();
   if (m_pNoteLog != nullptr) std::fclose(m_pNoteLog);
+  m_pNoteLog = nullptr;
   if (std::getenv("PHOTOLOOM_HOST_TIMING") != nullptr)
     std::fprintf(m_pErr, "windows made in %lld ms; Reelwright ran %lld ms; the host took %lld ms after it\n",
                  static_cast<long long>(
-                     std::chrono::duration_cast<std::chrono::milliseconds>(tBeforeStart - m_tCreate).count()),
-                 nEndedMs, ElapsedMs() - nEndedMs);
+                     std::chrono::duration_cast<std::chrono::milliseconds>(m_tBeforeStart - m_tCreate).count()),
+                 m_nEndedMs, ElapsedMs() - m_nEndedMs);
   return nCode;
+}
+
+int Session::Run() {
+  if (!MakeWindows()) return 1;
+  if (const int nCode = StartReelwright(); nCode != 0) return nCode;
+  WatchReelwright();
+  return Conclude(Facts());
 }
 
 }  // namespace
@@ -279,7 +349,9 @@ int JudgeSession(const SessionFacts& f, const std::string& strOutput, std::strin
               (bWritten ? "; " + strOutput + " is not from this export" : " and no video was written");
     return InterruptStatus(f.nInterruptSignal);
   }
-  if (f.nExitCode < 0) {
+  if (!f.strFailure.empty()) {
+    strLine = "export failed: " + f.strFailure;
+  } else if (f.nExitCode < 0) {
     strLine = "export failed: Reelwright was ended by signal " + std::to_string(f.nSignal);
   } else if (f.nExitCode != 0) {
     strLine = "export failed: Reelwright exited with status " + std::to_string(f.nExitCode);

@@ -44,6 +44,7 @@ struct SessionFacts {
   int nSignal = 0;
   long long nOutputSize = -1;  // -1 when the output file is missing
   int nInterruptSignal = 0;    // what asked the host to stop (SIGINT if 0)
+  std::string strFailure;      // Reelwright's own reason from its failure line, empty when none came
 };
 
 // The verdict: the process's exit code (0 done, 1 failed, 128 + the signal

@@ -111,7 +111,8 @@ std::string LineList(const std::vector<size_t>& lines) {
 
 }  // namespace
 
-bool PlanLyricJob(const LyricSong& song, const Manifest& m, LyricJobPlan& plan, std::string* pError) {
+bool PlanLyricJob(const LyricSong& song, const Manifest& m, LyricJobPlan& plan, std::string* pError,
+                  const std::function<bool()>& stopEarly) {
   plan = LyricJobPlan{};
   const LyricTimeline timeline = LyricTimeline::ForManifest(m);
   const LyricPictureLayout layout = LyricLayoutFor(GeometryFor(m));
@@ -142,6 +143,10 @@ bool PlanLyricJob(const LyricSong& song, const Manifest& m, LyricJobPlan& plan, 
   std::vector<size_t> leftOutLines;
   plan.cues.reserve(cues.size());
   for (size_t k = 0; k < cues.size(); ++k) {
+    if (stopEarly && stopEarly()) {
+      if (pError != nullptr) *pError = "stopped";
+      return false;
+    }
     const LyricCue& cue = cues[k];
     PlannedCue out;
     out.nMs = cue.nMs;
@@ -223,7 +228,8 @@ std::string FormatPictureEnds(const LyricJobPlan& plan) {
   return out;
 }
 
-bool ReadUserLyricFile(const std::string& strPath, LyricSong& song, std::string* pError, TextEncoding* pEncoding) {
+bool ReadUserLyricFile(const std::string& strPath, LyricSong& song, std::string* pError, TextEncoding* pEncoding,
+                       const std::function<bool()>& stopEarly) {
   std::ifstream in(strPath, std::ios::binary);
   if (!in) {
     if (pError != nullptr) *pError = "lyrics.file: cannot read \"" + strPath + "\"";
@@ -239,7 +245,7 @@ bool ReadUserLyricFile(const std::string& strPath, LyricSong& song, std::string*
       *pError = "lyrics.file: \"" + strPath + "\" is neither UTF-8 nor GBK text (byte " + std::to_string(nBad) + ")";
     return false;
   }
-  song = ParseUserLyrics(utf8);
+  song = ParseUserLyrics(utf8, stopEarly);
   if (pEncoding != nullptr) *pEncoding = encoding;
   return true;
 }
@@ -251,6 +257,12 @@ void JobFolderWriter::Stop() {
   m_pWriter.reset();
 }
 
+bool JobFolderWriter::GiveUp(std::string* pError) {
+  Stop();
+  if (pError != nullptr) *pError = "stopped";
+  return false;
+}
+
 bool JobFolderWriter::Begin(const Manifest& m, const std::string& strDriveC, std::string* pError) {
   m_pManifest = &m;
   m_strJobDir = strDriveC + "/winpldll/";
@@ -258,8 +270,9 @@ bool JobFolderWriter::Begin(const Manifest& m, const std::string& strDriveC, std
   if (!MakeFolder(m_strJobDir, pError)) return false;
   if (!m.lyrics) return true;
   LyricSong song;
-  if (!ReadUserLyricFile(m.lyrics->strFile, song, pError, &m_report.lyricEncoding)) return false;
-  if (!PlanLyricJob(song, m, m_plan, pError)) return false;
+  if (!ReadUserLyricFile(m.lyrics->strFile, song, pError, &m_report.lyricEncoding, m_stopRequested)) return false;
+  if (StopRequested()) return GiveUp(pError);
+  if (!PlanLyricJob(song, m, m_plan, pError, m_stopRequested)) return StopRequested() ? GiveUp(pError) : false;
   m_strLyricFile = FormatCueLyricFile(m_plan);
   m_strPictureEnds = FormatPictureEnds(m_plan);
   for (const std::string& w : m_plan.warnings) m_report.warnings.push_back(m.lyrics->strFile + ": " + w);
@@ -292,6 +305,7 @@ bool JobFolderWriter::DrawLines(const std::function<bool()>& stopEarly, std::str
   for (; m_nNextCue < m_plan.cues.size(); ++m_nNextCue) {
     const PlannedCue& cue = m_plan.cues[m_nNextCue];
     if (cue.pictures.nCount <= 0) continue;
+    if (StopRequested()) return GiveUp(pError);
     if (stopEarly && stopEarly()) return true;
     auto pArt = std::make_shared<LyricCueArt>();
     LyricCueArt& art = *pArt;
@@ -300,6 +314,8 @@ bool JobFolderWriter::DrawLines(const std::function<bool()>& stopEarly, std::str
       return false;
     }
     pictures.clear();
+    // A cue may hold thousands of pictures.
+    if (StopRequested()) return GiveUp(pError);
     for (double t : cue.pictures.sampleTimes) {
       dSung.clear();
       for (const WipeCurve& curve : cue.curves) dSung.push_back(curve.At(t));
@@ -316,6 +332,7 @@ bool JobFolderWriter::Finish(std::string* pError) {
   const Manifest& m = *m_pManifest;
   if (m.lyrics) {
     if (!DrawLines(nullptr, pError)) return false;
+    if (StopRequested()) return GiveUp(pError);
     const bool bPictures = m_pWriter == nullptr || m_pWriter->Finish();
     m_pWriter.reset();
     if (!bPictures) {

@@ -37,7 +37,7 @@ int LyricPictureLevel(int nPictures, const LyricPictureLayout& layout);
 // Reads the user's lyric file. False with *pError when it cannot be read or
 // is neither UTF-8 nor GBK.
 bool ReadUserLyricFile(const std::string& strPath, LyricSong& song, std::string* pError,
-                       TextEncoding* pEncoding = nullptr);
+                       TextEncoding* pEncoding = nullptr, const std::function<bool()>& stopEarly = {});
 
 struct JobFolderReport {
   int nPictures = 0;
@@ -64,8 +64,10 @@ struct LyricJobPlan {
   std::vector<std::string> warnings;
 };
 // Plans the lyric pictures of a song for a manifest. False with *pError
-// when the song has more cues than Reelwright's picture-end table holds.
-bool PlanLyricJob(const LyricSong& song, const Manifest& manifest, LyricJobPlan& plan, std::string* pError);
+// when the song has more cues than Reelwright's picture-end table holds, or
+// when stopEarly (asked between cues, when given) says to stop.
+bool PlanLyricJob(const LyricSong& song, const Manifest& manifest, LyricJobPlan& plan, std::string* pError,
+                  const std::function<bool()>& stopEarly = {});
 // The lyric file and the picture-end list of a plan.
 std::string FormatCueLyricFile(const LyricJobPlan& plan);
 std::string FormatPictureEnds(const LyricJobPlan& plan);
@@ -83,6 +85,12 @@ class JobFolderWriter {
   ~JobFolderWriter();
   JobFolderWriter(const JobFolderWriter&) = delete;
   JobFolderWriter& operator=(const JobFolderWriter&) = delete;
+
+  // Asked between lines and pictures in every step: when it says so (the
+  // user's interrupt), the step gives up, false with *pError "stopped", and
+  // no picture is written any more.
+  void SetStopRequest(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
+  bool StopRequested() const { return m_stopRequested && m_stopRequested(); }
 
   // strDriveC: the Unix folder of drive C, which must exist. False with
   // *pError when the lyrics cannot be read or a line cannot be drawn.
@@ -110,6 +118,9 @@ class JobFolderWriter {
   std::string m_strPictureEnds;
   JobFolderReport m_report;
   std::unique_ptr<PictureWriter> m_pWriter;
+  std::function<bool()> m_stopRequested;
+
+  bool GiveUp(std::string* pError);
 };
 
 // Both steps at once.

@@ -129,7 +129,7 @@ std::string TakeWordStamps(const std::string& text, std::vector<std::pair<int, i
 
 }  // namespace
 
-LyricSong ParseUserLyrics(const std::string& utf8) {
+LyricSong ParseUserLyrics(const std::string& utf8, const std::function<bool()>& stopEarly) {
   LyricSong song;
   std::vector<std::vector<int>> rawStamps;
   std::vector<std::vector<std::pair<int, int>>> rawWords;
@@ -142,6 +142,7 @@ LyricSong ParseUserLyrics(const std::string& utf8) {
     const bool bLast = nEnd == utf8.size();
     nPos = nEnd + 1;
     if (bLast && line.empty()) break;
+    if (stopEarly && song.lines.size() % 4096 == 4095 && stopEarly()) break;
 
     LyricLine out;
     std::vector<int> stamps;

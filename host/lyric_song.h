@@ -14,6 +14,7 @@
 // keeps their distances from its first stamp.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,9 @@ struct LyricSong {
 };
 
 // Reads the user's text (UTF-8, one LRC line per line; CR LF or LF), in
-// time linear in its length.
-LyricSong ParseUserLyrics(const std::string& utf8);
+// time linear in its length. stopEarly (when given) is asked every few
+// thousand lines whether to stop: the song read so far is returned then.
+LyricSong ParseUserLyrics(const std::string& utf8, const std::function<bool()>& stopEarly = {});
 
 // A stamp's text ("01:02.50", "1:00:00.5", "75") in milliseconds, the
 // fraction counted by its digits; false when it is not a stamp.

@@ -276,21 +276,21 @@ std::string LineColumn(const std::string& strText, size_t nByte) {
 int FormatCode(OutputFormat format) {
   switch (format) {
     case OutputFormat::kVcd:
-      return 0;
+      return VE_FORMAT_VCD;
     case OutputFormat::kSvcd:
-      return 2;
+      return VE_FORMAT_SVCD;
     case OutputFormat::kDvd:
-      return 1;
+      return VE_FORMAT_DVD;
     case OutputFormat::kVcdNtsc:
-      return 10;
+      return VE_FORMAT_VCD_NTSC;
     case OutputFormat::kSvcdNtsc:
-      return 11;
+      return VE_FORMAT_SVCD_NTSC;
     case OutputFormat::kDvdNtsc:
-      return 12;
+      return VE_FORMAT_DVD_NTSC;
     case OutputFormat::kMp4:
-      return 20;
+      return VE_FORMAT_MP4;
   }
-  return 0;
+  return VE_FORMAT_VCD;
 }
 
 const char* FormatName(OutputFormat format) {

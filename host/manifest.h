@@ -39,7 +39,8 @@ enum class Mp4Size { k720p, k1080p, kVertical };
 // How a picture clip meets the frame.
 enum class ClipFit { kStretch, kContain, kContainBlur, kCover };
 
-// The job file's format code: VCD 0, SVCD 2, DVD 1 (any other code is DVD),
+// The job file's format code, which Reelwright passes on to the video
+// component as its VideoOutputFormat: VCD 0, SVCD 2, DVD 1 (any other code is DVD),
 // the NTSC discs 10, 11, 12; MP4 20 (1280 x 720 at 25 fps: the code of an
 // MP4 depends on its size and rate, which OutputGeometry gives).
 int FormatCode(OutputFormat format);

@@ -1,6 +1,7 @@
 #include "host/output_check.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace host {
@@ -27,6 +28,9 @@ bool CheckOutputFile(const std::string& strOutput, const std::vector<std::string
   const std::string strFolder = nSlash == std::string::npos || nSlash == 0 ? "/" : strOutput.substr(0, nSlash);
   struct stat st {};
   if (stat(strFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Refuse("is in no folder");
+  // access() tells a read-only mount too, but not so that the user knows.
+  if (struct statvfs fs {}; statvfs(strFolder.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0)
+    return Refuse("is on a read-only file system");
   if (access(strFolder.c_str(), W_OK | X_OK) != 0) return Refuse("is in a folder that cannot be written");
   if (stat(strOutput.c_str(), &st) != 0) return true;  // a new name
   if (!S_ISREG(st.st_mode)) return Refuse(std::string("is ") + KindOf(st.st_mode) + ", not a file");

@@ -25,11 +25,14 @@
 #include <vector>
 
 #include "host/child_process.h"
+#include "host/display_claim.h"
 #include "host/export_session.h"
 #include "host/job_folder.h"
 #include "host/manifest.h"
+#include "host/media_check.h"
 #include "host/output_check.h"
 #include "host/private_display.h"
+#include "host/reelwright_command_line.h"
 #include "host/text_encoding.h"
 #include "platform/system/paths.h"
 
@@ -110,16 +113,6 @@ std::string Absolute(const std::string& strPath) {
 std::string FolderOf(const std::string& strPath) { return strPath.substr(0, strPath.rfind('/')); }
 std::string NameOf(const std::string& strPath) { return strPath.substr(strPath.rfind('/') + 1); }
 
-// "Z:\dir\name" in UTF-8, for an argument (Reelwright's command line
-// turns arguments into GBK itself).
-std::string ToWindowsPathUtf8(const std::string& strAbsolute) {
-  std::string s = "Z:" + strAbsolute;
-  for (char& c : s) {
-    if (c == '/') c = '\\';
-  }
-  return s;
-}
-
 bool IsFile(const std::string& strPath) {
   struct stat st {};
   return stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -166,56 +159,76 @@ std::string FindReelwright(const Options& o, const char* argv0) {
   return FindProgram("reelwright");
 }
 
-// The job folder's home: a fresh temporary folder, or the one asked for.
-std::string MakeJobDrive(const Options& o, bool& bTemporary) {
-  const std::string strKeep = Value(o, "--keep-job");
-  if (!strKeep.empty()) {
-    bTemporary = false;
-    mkdir(strKeep.c_str(), 0755);
-    return IsFolder(strKeep) ? Absolute(strKeep) : "";
-  }
-  // The pictures are many small files read once: a memory-backed folder
-  // ($XDG_RUNTIME_DIR, /dev/shm) writes them several times faster than a disk.
-  std::string strBase = "/tmp";
-  for (const char* pszVar : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
-    const char* p = std::getenv(pszVar);
-    if (p != nullptr && *p != '\0' && IsFolder(p) && access(p, W_OK) == 0) {
-      strBase = p;
-      break;
-    }
-    if (std::string(pszVar) == "XDG_RUNTIME_DIR" && IsFolder("/dev/shm") && access("/dev/shm", W_OK) == 0)
-      strBase = "/dev/shm";
-  }
-  const std::string strTemplate = strBase + "/photoloom-host.XXXXXX";
-  std::vector<char> buf(strTemplate.begin(), strTemplate.end());
-  buf.push_back('\0');
-  if (mkdtemp(buf.data()) == nullptr) return "";
-  bTemporary = true;
-  return buf.data();
-}
-
 void RemoveTree(const std::string& strPath) {
   std::error_code error;
   std::filesystem::remove_all(strPath, error);
   if (error) std::fprintf(stderr, "photoloom-host: could not remove %s: %s\n", strPath.c_str(), error.message().c_str());
 }
 
-int CommandLineFormat(const std::string& strName, bool& bOk) {
-  bOk = true;
-  if (strName == "vcd") return 0;
-  if (strName == "svcd") return 1;
-  if (strName == "dvd") return 2;
-  bOk = false;
-  return 0;
-}
+// The job folder's home for one export: a fresh temporary folder, removed
+// with this object, or the folder --keep-job names, kept. A job writer
+// declared after it has stopped before the folder goes.
+class JobDrive {
+ public:
+  JobDrive() = default;
+  ~JobDrive() {
+    if (m_bTemporary) RemoveTree(m_strPath);
+  }
+  JobDrive(const JobDrive&) = delete;
+  JobDrive& operator=(const JobDrive&) = delete;
+
+  // False when no folder could be made.
+  bool Make(const Options& o) {
+    const std::string strKeep = Value(o, "--keep-job");
+    if (!strKeep.empty()) {
+      mkdir(strKeep.c_str(), 0755);
+      if (IsFolder(strKeep)) m_strPath = Absolute(strKeep);
+      return !m_strPath.empty();
+    }
+    // The pictures are many small files read once: a memory-backed folder
+    // ($XDG_RUNTIME_DIR, /dev/shm) writes them several times faster than a
+    // disk.
+    std::string strBase = "/tmp";
+    for (const char* pszVar : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
+      const char* p = std::getenv(pszVar);
+      if (p != nullptr && *p != '\0' && IsFolder(p) && access(p, W_OK) == 0) {
+        strBase = p;
+        break;
+      }
+      if (std::string(pszVar) == "XDG_RUNTIME_DIR" && IsFolder("/dev/shm") && access("/dev/shm", W_OK) == 0)
+        strBase = "/dev/shm";
+    }
+    const std::string strTemplate = strBase + "/photoloom-host.XXXXXX";
+    std::vector<char> buf(strTemplate.begin(), strTemplate.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr) return false;
+    m_strPath = buf.data();
+    m_bTemporary = true;
+    return true;
+  }
+  const std::string& Path() const { return m_strPath; }
+  bool Temporary() const { return m_bTemporary; }
+
+ private:
+  std::string m_strPath;
+  bool m_bTemporary = false;
+};
 
 PrivateDisplay g_display;
+DisplayClaim g_claim;
 
-// Without a display, a private one; started early, so that it comes up while
-// the job is written.
+// Without a display, or when another export runs on it, a private one;
+// started early, so that it comes up while the job is written.
 bool LaunchDisplay() {
-  const char* pszDisplay = std::getenv("DISPLAY");
-  if ((pszDisplay != nullptr && *pszDisplay != '\0') || g_display.Launched()) return true;
+  if (g_display.Launched() || g_claim.Claimed()) return true;
+  if (const char* pszDisplay = std::getenv("DISPLAY"); pszDisplay != nullptr && *pszDisplay != '\0') {
+    if (g_claim.Claim(pszDisplay) != DisplayClaim::Result::kBusy) return true;
+    std::fprintf(stderr, "photoloom-host: another export is running on %s; using a private display\n",
+                 Shortened(pszDisplay).c_str());
+    // Nothing of the host may reach the shared display before the private
+    // one is there.
+    unsetenv("DISPLAY");
+  }
   std::string strError;
   if (!g_display.Launch(&strError)) {
     std::fprintf(stderr, "photoloom-host: %s\n", Shortened(strError).c_str());
@@ -245,16 +258,28 @@ int RunWithDisplay(SessionSpec& setup) {
   return nCode;
 }
 
-int RunExport(const Options& o, SessionSpec& setup) {
-  if (o.positional.size() != 1) {
-    std::fprintf(stderr, "photoloom-host: export takes one manifest\n");
-    return kUsageError;
-  }
-  Manifest manifest;
+// With PHOTOLOOM_HOST_TIMING set, when a step of the job ended.
+void SayTime(const char* pszStep, std::chrono::steady_clock::time_point t0) {
+  if (std::getenv("PHOTOLOOM_HOST_TIMING") == nullptr) return;
+  std::printf("job folder %s in %lld ms\n", pszStep,
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count()));
+  std::fflush(stdout);
+}
+
+// The user stopped the export before Reelwright started.
+int InterruptedBeforeStart() {
+  std::fprintf(stderr, "%s before it started\n", InterruptWords(InterruptSignal()).c_str());
+  return InterruptStatus(InterruptSignal());
+}
+
+// The project the manifest and --output describe, checked before anything
+// starts: false when it is refused (said in one line).
+bool ReadProject(const Options& o, Manifest& manifest) {
   std::string strError;
   if (!ReadManifestFile(o.positional[0], manifest, &strError)) {
     std::fprintf(stderr, "photoloom-host: %s\n", Shortened(strError).c_str());
-    return kUsageError;
+    return false;
   }
   const std::string strOutput = Value(o, "--output");
   if (!strOutput.empty()) {
@@ -262,61 +287,44 @@ int RunExport(const Options& o, SessionSpec& setup) {
     if (!IsFolder(FolderOf(strAbs)) || IsFolder(strAbs) || strAbs.find_first_of("|\r\n") != std::string::npos ||
         !FitsGbk(strAbs)) {
       std::fprintf(stderr, "photoloom-host: --output: cannot write \"%s\"\n", strAbs.c_str());
-      return kUsageError;
+      return false;
     }
     manifest.strOutput = strAbs;
   }
   if (std::string strWhy; !CheckOutputFile(manifest.strOutput, ProjectInputs(manifest, o.positional[0]), &strWhy)) {
     std::fprintf(stderr, "photoloom-host: output: %s\n", strWhy.c_str());
-    return kUsageError;
+    return false;
   }
-  if (!setup.strReelwright.empty() && !LaunchDisplay()) return 1;
-  bool bTemporary = false;
-  const std::string strDrive = MakeJobDrive(o, bTemporary);
-  if (strDrive.empty()) {
-    std::fprintf(stderr, "photoloom-host: cannot make a job folder\n");
-    return 1;
-  }
-  const auto t0 = std::chrono::steady_clock::now();
-  JobFolderWriter job;
-  auto FinishJob = [&job, t0](std::string* pError) {
-    if (!job.Finish(pError)) return false;
-    if (std::getenv("PHOTOLOOM_HOST_TIMING") != nullptr)
-      std::printf("job folder written in %lld ms\n",
-                  static_cast<long long>(
-                      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
-                          .count()));
-    return true;
-  };
-  // On the private display the pictures are finished while Reelwright
-  // starts (the session holds the display meanwhile); otherwise here.
-  const bool bFinishLater = !setup.strReelwright.empty() && g_display.Launched();
-  // Lines are drawn while the private server starts; the rest once
-  // Reelwright is on its way.
-  auto ServerReady = [] { return g_display.Ready(); };
-  auto Begin = [&] {
-    const bool bOk = job.Begin(manifest, strDrive, &strError);
-    if (std::getenv("PHOTOLOOM_HOST_TIMING") != nullptr)
-      std::printf("job folder begun in %lld ms\n",
-                  static_cast<long long>(
-                      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
-                          .count()));
-    return bOk;
-  };
-  if (!Begin() || !(bFinishLater ? job.DrawLines(ServerReady, &strError) : FinishJob(&strError))) {
+  if (!CheckManifestMedia(manifest, &strError)) {
     std::fprintf(stderr, "photoloom-host: %s\n", Shortened(strError).c_str());
-    job.Stop();
-    if (bTemporary) RemoveTree(strDrive);
-    return kUsageError;
+    return false;
   }
-  const JobFolderReport& report = job.Report();
+  return true;
+}
+
+// Begins the job folder and draws its lines; unless bFinishLater, finishes
+// it too. 0, or the exit code when it was refused or interrupted.
+int PrepareJob(JobFolderWriter& job, const Manifest& manifest, const std::string& strDrive, bool bFinishLater,
+               std::chrono::steady_clock::time_point t0) {
+  std::string strError;
+  bool bOk = job.Begin(manifest, strDrive, &strError);
+  SayTime("begun", t0);
+  if (bOk) {
+    // Lines are drawn while the private server starts; the rest once
+    // Reelwright is on its way.
+    bOk = bFinishLater ? job.DrawLines([] { return g_display.Ready(); }, &strError) : job.Finish(&strError);
+    if (bOk && !bFinishLater) SayTime("written", t0);
+  }
+  if (bOk) return 0;
+  job.Stop();
+  if (InterruptRequested()) return InterruptedBeforeStart();
+  std::fprintf(stderr, "photoloom-host: %s\n", Shortened(strError).c_str());
+  return kUsageError;
+}
+
+// "exporting FILE (vcd, 4.0 s, lyrics read as UTF-8, 75 lyric pictures)"
+void SayWhatIsExported(const Manifest& manifest, const JobFolderReport& report) {
   for (const std::string& w : report.warnings) std::fprintf(stderr, "photoloom-host: %s\n", Shortened(w).c_str());
-  if (InterruptRequested()) {
-    std::fprintf(stderr, "%s before it started\n", InterruptWords(InterruptSignal()).c_str());
-    job.Stop();
-    if (bTemporary) RemoveTree(strDrive);
-    return InterruptStatus(InterruptSignal());
-  }
   std::string strLyrics;
   if (manifest.lyrics)
     strLyrics = ", lyrics read as " + std::string(EncodingName(report.lyricEncoding)) + ", " +
@@ -324,16 +332,48 @@ int RunExport(const Options& o, SessionSpec& setup) {
   std::printf("exporting %s (%s, %.1f s%s)\n", manifest.strOutput.c_str(), FormatName(manifest.format),
               manifest.Length(), strLyrics.c_str());
   std::fflush(stdout);
-  if (bFinishLater) setup.finishJob = FinishJob;
+}
+
+int RunExport(const Options& o, SessionSpec& setup) {
+  if (o.positional.size() != 1) {
+    std::fprintf(stderr, "photoloom-host: export takes one manifest\n");
+    return kUsageError;
+  }
+  Manifest manifest;
+  if (!ReadProject(o, manifest)) return kUsageError;
+  if (!setup.strReelwright.empty() && !LaunchDisplay()) return 1;
+  JobDrive drive;
+  if (!drive.Make(o)) {
+    std::fprintf(stderr, "photoloom-host: cannot make a job folder\n");
+    return 1;
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  JobFolderWriter job;
+  // Ctrl-C is heard between the lines and pictures of the job too.
+  job.SetStopRequest([] { return InterruptRequested(); });
+  // On the private display the pictures are finished while Reelwright
+  // starts (the session holds the display meanwhile); otherwise here.
+  const bool bFinishLater = !setup.strReelwright.empty() && g_display.Launched();
+  if (const int nCode = PrepareJob(job, manifest, drive.Path(), bFinishLater, t0); nCode != 0) return nCode;
+  if (InterruptRequested()) {
+    for (const std::string& w : job.Report().warnings)
+      std::fprintf(stderr, "photoloom-host: %s\n", Shortened(w).c_str());
+    return InterruptedBeforeStart();
+  }
+  SayWhatIsExported(manifest, job.Report());
+  if (bFinishLater) {
+    setup.finishJob = [&job, t0](std::string* pError) {
+      if (!job.Finish(pError)) return false;
+      SayTime("written", t0);
+      return true;
+    };
+  }
   setup.args = {"all"};
-  setup.env.push_back("PLATFORM_DRIVE_C=" + strDrive);
-  if (bTemporary) setup.strScratchUntilFinish = strDrive + "/pictures";
+  setup.env.push_back("PLATFORM_DRIVE_C=" + drive.Path());
+  if (drive.Temporary()) setup.strScratchUntilFinish = drive.Path() + "/pictures";
   setup.strOutput = manifest.strOutput;
   setup.finish = FinishNote::kAllMode;
-  const int nCode = RunWithDisplay(setup);
-  job.Stop();
-  if (bTemporary) RemoveTree(strDrive);
-  return nCode;
+  return RunWithDisplay(setup);
 }
 
 int RunNewOne(const Options& o, SessionSpec& setup) {
@@ -370,15 +410,22 @@ int RunNewOne(const Options& o, SessionSpec& setup) {
       return kUsageError;
     }
   }
-  bool bFormatOk = false;
-  const int nFormat = CommandLineFormat(Value(o, "--format", "vcd"), bFormatOk);
-  int nEffect = 0;
-  if (!bFormatOk || !ReadInt(Value(o, "--effect", "0"), 0, 32767, nEffect)) {
+  for (const auto& [name, path] : {std::pair{"--clip", strClip}, std::pair{"--background", strBackground}}) {
+    if (std::string strWhy; !CheckMediaFile(path, MediaUse::kPictures, &strWhy)) {
+      std::fprintf(stderr, "photoloom-host: %s: %s\n", name, Shortened(strWhy).c_str());
+      return kUsageError;
+    }
+  }
+  NewOneJob job;
+  job.strBackgroundName = NameOf(strBackground);
+  job.strClipName = NameOf(strClip);
+  job.strOutput = strOutput;
+  if (!CommandLineFormatByName(Value(o, "--format", "vcd"), job.format) ||
+      !ReadInt(Value(o, "--effect", "0"), 0, 32767, job.nEffect)) {
     std::fprintf(stderr, "photoloom-host: --format is vcd, svcd or dvd; --effect a number 0 to 32767\n");
     return kUsageError;
   }
-  setup.args = {"newone|" + NameOf(strBackground) + "|" + NameOf(strClip) + "|" + ToWindowsPathUtf8(strOutput) + "|" +
-               std::to_string(nFormat) + "|" + std::to_string(nEffect)};
+  setup.args = {NewOneArgument(job)};
   setup.strOutput = strOutput;
   setup.finish = FinishNote::kNone;
   std::printf("exporting %s\n", strOutput.c_str());
@@ -388,20 +435,17 @@ int RunNewOne(const Options& o, SessionSpec& setup) {
 
 int RunPlain(const Options& o, SessionSpec& setup) {
   const std::string strBase = Absolute(Value(o, "--base"));
-  int nClip = 0;
-  int nPicture = 0;
-  int nEffect = 0;
-  bool bFormatOk = false;
-  const int nFormat = CommandLineFormat(Value(o, "--format", "vcd"), bFormatOk);
-  if (Value(o, "--base").empty() || !ReadInt(Value(o, "--clip-no"), 0, 999999999, nClip) ||
-      !ReadInt(Value(o, "--picture-no"), 0, 999999999, nPicture) || !bFormatOk ||
-      !ReadInt(Value(o, "--effect", "0"), 0, 999, nEffect)) {
+  PlainJob job;
+  if (Value(o, "--base").empty() || !ReadInt(Value(o, "--clip-no"), 0, 999999999, job.nClip) ||
+      !ReadInt(Value(o, "--picture-no"), 0, 999999999, job.nPicture) ||
+      !CommandLineFormatByName(Value(o, "--format", "vcd"), job.format) ||
+      !ReadInt(Value(o, "--effect", "0"), 0, 999, job.nEffect)) {
     std::fprintf(stderr,
                  "photoloom-host: plain needs --base DIR, --clip-no N and --picture-no N; --format is vcd, svcd "
                  "or dvd; --effect a number 0 to 999\n");
     return kUsageError;
   }
-  for (const std::string& f : {strBase + "/buffer/" + std::to_string(nPicture) + ".bmp",
+  for (const std::string& f : {strBase + "/buffer/" + std::to_string(job.nPicture) + ".bmp",
                                strBase + "/buffer/DirectPic.bmp"}) {
     if (!IsFile(f)) {
       std::fprintf(stderr, "photoloom-host: --base: no such file \"%s\"\n", f.c_str());
@@ -411,12 +455,10 @@ int RunPlain(const Options& o, SessionSpec& setup) {
   mkdir((strBase + "/mpgbuffer").c_str(), 0755);
   // The base folder becomes drive P:, so that Reelwright's output on the
   // base's drive lands in it.
-  char flags[16];
-  std::snprintf(flags, sizeof flags, "01%03d", nEffect);
-  setup.args = {std::to_string(nClip) + "<" + std::to_string(nPicture) + ">0*" + std::to_string(nFormat) + "|" +
-               flags + "?P:"};
+  job.strBase = "P:";
+  setup.args = {PlainArgument(job)};
   setup.env.push_back("PLATFORM_DRIVE_P=" + strBase);
-  setup.strOutput = strBase + "/mpgbuffer/" + std::to_string(nClip) + ".avi";
+  setup.strOutput = strBase + "/mpgbuffer/" + std::to_string(job.nClip) + ".avi";
   setup.finish = FinishNote::kPlain;
   std::printf("exporting %s\n", setup.strOutput.c_str());
   std::fflush(stdout);
@@ -451,5 +493,6 @@ int main(int argc, char** argv) {
                     : o.strCommand == "newone" ? RunNewOne(o, setup)
                                                : RunPlain(o, setup);
   g_display.Stop();
+  g_claim.Release();
   return nCode;
 }

@@ -12,17 +12,27 @@ namespace host {
 std::string FormatDuration(long long nMs);
 // The time left, from the time taken for nPercent; empty before 1 %.
 std::string EstimateLeft(int nPercent, long long nElapsedMs);
-// The bar line for a terminal nColumns wide (without line end).
+// The bar line for a terminal nColumns wide (without line end): shorter
+// than the terminal, so that it never wraps; on a narrow one the times go
+// first, then the bar.
 std::string FormatBarLine(int nPercent, long long nElapsedMs, int nColumns);
 // The plain line.
 std::string FormatPlainLine(int nPercent, long long nElapsedMs);
+
+// The width of the terminal on fd; 80 when it tells none.
+int TerminalColumns(int fd);
 
 class TerminalProgress {
  public:
   TerminalProgress(std::FILE* pOut, bool bTerminal, int nColumns);
   // Shows the progress; on a terminal every call redraws, otherwise a line
-  // is written when a new tenth is reached.
+  // is written when a new tenth is reached. Shown at most 99 %: an export
+  // may still fail after its last frame.
   void Update(int nPercent, long long nElapsedMs);
+  // Follows the width of the terminal on fd as it changes (SIGWINCH).
+  void FollowWidth(int fd);
+  // The export succeeded: 100 %.
+  void Succeeded(long long nElapsedMs);
   // Ends the bar's line (if one is open) and writes a line.
   void Finish(const std::string& strLine);
 
@@ -33,6 +43,11 @@ class TerminalProgress {
   bool m_bLineOpen = false;
   int m_nLastTenth = -1;
   std::string m_strLast;
+
+  void Show(int nPercent, long long nElapsedMs);
+
+  int m_nFd = -1;  // the terminal whose width is followed
+  int m_nSeenResizes = 0;
 };
 
 }  // namespace host

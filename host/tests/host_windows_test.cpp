@@ -134,6 +134,24 @@ TEST(JudgeSession, ExitsZeroOnlyWhenEverythingSaysDone) {
          f.nOutputSize = -1;
        }),
        143, "export ended by SIGTERM: Reelwright stopped and no video was written"},
+      // Reelwright's own reason stands in for how it ended.
+      {with([](SessionFacts& f) {
+         f.nExitCode = 1;
+         f.strFailure = "/o.mpg: no sound in /a.png";
+       }),
+       1, "export failed: /o.mpg: no sound in /a.png"},
+      {with([](SessionFacts& f) {
+         f.bFinishNote = false;
+         f.strFailure = "/o.mpg: disk full";
+       }),
+       1, "export failed: /o.mpg: disk full"},
+      {with([](SessionFacts& f) {
+         f.bInterrupted = true;
+         f.bFinishNote = false;
+         f.nOutputSize = -1;
+         f.strFailure = "/o.mpg: stopped";
+       }),
+       130, "export interrupted"},
       // Finished just before the request came: the file is good.
       {with([](SessionFacts& f) { f.bInterrupted = true; }), 0, "exported"},
   };

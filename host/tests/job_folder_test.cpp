@@ -237,6 +237,35 @@ TEST_F(JobFolderTest, AJobDrawnInStepsIsTheJobWrittenAtOnce) {
             -1);
 }
 
+// A stop request is heard in every step (reading, planning, drawing,
+// writing): the step gives up at once, and no job file is written.
+TEST_F(JobFolderTest, AStopRequestIsHeardBetweenLinesInEveryStep) {
+  std::string lrc;
+  for (int i = 0; i < 40; ++i) lrc += FormatStamp(1000 + i * 250) + "\xE6\x9C\x88\xE4\xBA\xAE\n";
+  Write("song.lrc", lrc);
+  const Manifest m = MakeManifest(R"(, "lyrics": {"file": "song.lrc"})");
+  int nAsks = 0;
+  {
+    JobFolderWriter counting;
+    counting.SetStopRequest([&] { return ++nAsks < 0; });
+    std::string error;
+    ASSERT_TRUE(counting.Begin(m, Path("drive_c"), &error) && counting.Finish(&error)) << error;
+  }
+  ASSERT_GT(nAsks, 80);  // at least a plan and a drawing per line
+  for (int nAt : {1, 2, 30, nAsks / 2, nAsks - 1, nAsks}) {
+    const std::string strDrive = Path("stop" + std::to_string(nAt));
+    ASSERT_EQ(mkdir(strDrive.c_str(), 0755), 0);
+    JobFolderWriter writer;
+    int nAsked = 0;
+    writer.SetStopRequest([&] { return ++nAsked >= nAt; });
+    std::string error;
+    EXPECT_FALSE(writer.Begin(m, strDrive, &error) && writer.Finish(&error)) << nAt;
+    EXPECT_EQ(error, "stopped") << nAt;
+    EXPECT_LE(nAsked, nAt + 1) << nAt;
+    EXPECT_EQ(access((strDrive + "/winpldll/finalvcdpass.ini").c_str(), F_OK), -1) << nAt;
+  }
+}
+
 TEST_F(JobFolderTest, WithoutLyricsOnlyTheJobFileIsWritten) {
   const Manifest m = MakeManifest("");
   JobFolderReport report;

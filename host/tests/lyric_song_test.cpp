@@ -101,5 +101,19 @@ TEST(LyricSong, ALineOfManyStampsIsReadWhole) {
   EXPECT_EQ(CountWipeCharacters(song.lines[0].text), 20001);
 }
 
+// A long file is read in stretches between which the reader may be
+// stopped; the lines read until then are kept.
+TEST(LyricSong, AStopRequestEndsTheReadingEarly) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += FormatStamp(i * 10) + "x\n";
+  int nAsked = 0;
+  const LyricSong stopped = ParseUserLyrics(text, [&] { return ++nAsked == 2; });
+  EXPECT_EQ(nAsked, 2);
+  EXPECT_GT(stopped.lines.size(), 4096u);
+  EXPECT_LT(stopped.lines.size(), 10000u);
+  EXPECT_EQ(stopped.lines.back().stampsMs, std::vector<int>{static_cast<int>(stopped.lines.size() - 1) * 10});
+  EXPECT_EQ(ParseUserLyrics(text, [] { return false; }).lines.size(), 20000u);
+}
+
 }  // namespace
 }  // namespace host
