@@ -36,6 +36,12 @@ CReelwrightDlg* g_pCurrent = nullptr;
 void TellRefusal(const std::string& strWhat) { std::fprintf(stderr, "reelwright: %s\n", strWhat.c_str()); }
 const std::string kPlainJobForm = "CLIP<PICTURE>UNUSED*FORMAT|FLAGS?BASE (see reelwright(1))";
 
+// A command-line clip (ModeNewOne, ModePlain) lasts this long; its effect
+// runs over all of it.
+constexpr double kClipSeconds = 2.0;
+// The colour depth every mode puts.
+constexpr short kColorDepth = 24;
+
 // A failed export's line on standard error stays short enough to read.
 constexpr size_t kMaxFailureText = 300;
 
@@ -147,7 +153,7 @@ void CReelwrightDlg::ModeAll() {
       m_nLyricCount = m_lyrics.GetCount();
       m_dLyricShift = LyricShift(m_job);
     }
-    m_videoEdit.SetColorDepth(24);
+    m_videoEdit.SetColorDepth(kColorDepth);
     const JobOutput output = JobFileOutput(m_job.m_nFormat);
     m_videoEdit.SetFrameWidth(static_cast<short>(output.size.cx));
     m_videoEdit.SetFrameHeight(static_cast<short>(output.size.cy));
@@ -261,7 +267,7 @@ void CReelwrightDlg::PutClipSettings() {
   m_videoEdit.SetFrameHeight(static_cast<short>(output.size.cy));
   m_videoEdit.SetOutputFormat(output.nOutputFormat);
   m_videoEdit.SetFrameRate(output.fFrameRate);
-  m_videoEdit.SetColorDepth(24);
+  m_videoEdit.SetColorDepth(kColorDepth);
   m_videoEdit.SetLevelA(0);
   m_videoEdit.SetSwitchC(FALSE);
   m_videoEdit.NewProject();
@@ -270,8 +276,9 @@ void CReelwrightDlg::PutClipSettings() {
 void CReelwrightDlg::ModeNewOne(LPCSTR lpszCommandLine) {
   ParseNewOneCommandLine(lpszCommandLine, m_job);
   PutClipSettings();
-  m_videoEdit.AddVideoEx(m_job.GetClipPath(), 0.0, 2.0, 0, static_cast<short>(m_job.m_nClipEffect), 2.0);
-  m_videoEdit.AddBgVideo(m_job.GetBgPath(), 0.0, 2.0, 0);
+  m_videoEdit.AddVideoEx(m_job.GetClipPath(), 0.0, kClipSeconds, 0, static_cast<short>(m_job.m_nClipEffect),
+                         kClipSeconds);
+  m_videoEdit.AddBgVideo(m_job.GetBgPath(), 0.0, kClipSeconds, 0);
   if (EndIfStopped()) return;
   Export(m_job.m_strOutput);
   HideWindow();
@@ -290,9 +297,9 @@ void CReelwrightDlg::ModePlain(LPCSTR lpszCommandLine) {
                                   " (its second character must be 1)");
     return;
   }
-  m_videoEdit.AddVideo(m_job.GetPlainPicturePath(), 0.0, 2.0, 0);
-  m_videoEdit.AddBgVideo(m_job.GetPlainBackgroundPath(), 0.0, 2.0, 0);
-  m_videoEdit.AddEffect(static_cast<short>(m_job.m_nEffect), 0.0, 2.0);
+  m_videoEdit.AddVideo(m_job.GetPlainPicturePath(), 0.0, kClipSeconds, 0);
+  m_videoEdit.AddBgVideo(m_job.GetPlainBackgroundPath(), 0.0, kClipSeconds, 0);
+  m_videoEdit.AddEffect(static_cast<short>(m_job.m_nEffect), 0.0, kClipSeconds);
   if (EndIfStopped()) return;
   Export(m_job.GetPlainOutputPath());
   HideWindow();
