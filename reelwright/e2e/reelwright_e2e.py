@@ -338,12 +338,12 @@ def many_media_job(r, media, lines=30000):
     r.write("c/winpldll/finalvcdpass.ini", text)
 
 
-def job_file_read_past(pid, offset):
-    """Whether process pid holds the job file open with its position past offset."""
+def job_file_position(pid):
+    """Where process pid reads the job file, or -1 when it does not hold it open."""
     try:
         fds = os.listdir("/proc/%d/fd" % pid)
     except OSError:
-        return False
+        return -1
     for fd in fds:
         try:
             if not os.readlink("/proc/%d/fd/%s" % (pid, fd)).endswith("finalvcdpass.ini"):
@@ -351,10 +351,33 @@ def job_file_read_past(pid, offset):
             with open("/proc/%d/fdinfo/%s" % (pid, fd)) as f:
                 for line in f:
                     if line.startswith("pos:"):
-                        return int(line.split()[1]) > offset
+                        return int(line.split()[1])
         except OSError:
             pass
-    return False
+    return -1
+
+
+def job_file_read_past(pid, offset):
+    return job_file_position(pid) > offset
+
+
+def alive(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[-1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def furthest_read_until_end(pid):
+    """The furthest position in the job file seen until process pid ends
+    (within WAIT): a job stopped while adding never reads it all."""
+    furthest = 0
+    end = time.monotonic() + WAIT
+    while alive(pid) and time.monotonic() < end:
+        furthest = max(furthest, job_file_position(pid))
+        time.sleep(0.05)
+    return furthest
 
 
 def wait_for(done):
@@ -366,9 +389,11 @@ def wait_for(done):
     return False
 
 
-def check_stopped_while_adding(r, what, code, want_code):
-    """Ended within WAIT (adding everything would take longer), the host told,
+def check_stopped_while_adding(r, what, furthest, code, want_code):
+    """Ended before reading the job's media to their end, the host told,
     nothing written, the user's files kept."""
+    size = os.path.getsize(os.path.join(r.c, "winpldll", "finalvcdpass.ini"))
+    check(0 <= furthest < size // 2, "%s: stopped while adding (read %d of %d bytes)" % (what, furthest, size))
     check(code == want_code, "%s: exit status %s, not %s" % (what, code, want_code))
     r.wait_log(lambda lines: any(l.startswith("main ") for l in lines))
     check(r.notes() == ["main 100 0"], "%s: host notes %s" % (what, r.notes()))
@@ -381,9 +406,11 @@ def scenario_signal_while_adding(media):
     r = Run("SIGTERM while a long job's media are added")
     many_media_job(r, media)
     r.start("all")
+    furthest = -1
     if check(wait_for(lambda: job_file_read_past(r.proc.pid, 65536)), "SIGTERM while adding: adding began"):
         r.proc.send_signal(signal.SIGTERM)
-    check_stopped_while_adding(r, "SIGTERM while adding", r.finish(), 128 + signal.SIGTERM)
+        furthest = furthest_read_until_end(r.proc.pid)
+    check_stopped_while_adding(r, "SIGTERM while adding", furthest, r.finish(), 128 + signal.SIGTERM)
     r.close()
 
 
@@ -391,7 +418,8 @@ def scenario_exit_request_while_adding(media):
     r = Run("the host's exit request while a long job's media are added", host_mode="stop-at-once")
     many_media_job(r, media)
     r.start("all")
-    check_stopped_while_adding(r, "exit request while adding", r.finish(), 0)
+    furthest = furthest_read_until_end(r.proc.pid)
+    check_stopped_while_adding(r, "exit request while adding", furthest, r.finish(), 0)
     check("asked to stop" in r.lines(), "exit request while adding: the host asked")
     r.close()
 
@@ -404,12 +432,14 @@ def scenario_orphan(media):
     parent = subprocess.Popen(["sh", "-c", '"$0" all & echo $!; read line', REELWRIGHT], env=r.env,
                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     pid = int(parent.stdout.readline())
+    furthest = -1
     if check(wait_for(lambda: job_file_read_past(pid, 65536)), "orphan: adding began"):
         parent.stdin.close()  # the parent's read ends, and so does the parent
         parent.wait(WAIT)
-    check(wait_for(lambda: not os.path.exists("/proc/%d" % pid)
-                   or open("/proc/%d/stat" % pid).read().split(")")[-1].split()[0] == "Z"),
-          "orphan: Reelwright ended after its parent")
+        furthest = furthest_read_until_end(pid)
+    check(not alive(pid), "orphan: Reelwright ended after its parent")
+    size = os.path.getsize(os.path.join(r.c, "winpldll", "finalvcdpass.ini"))
+    check(0 <= furthest < size // 2, "orphan: stopped while adding (read %d of %d bytes)" % (furthest, size))
     r.wait_log(lambda lines: any(l.startswith("main ") for l in lines))
     check(r.notes() == ["main 100 0"], "orphan: host notes %s" % r.notes())
     check(os.listdir(os.path.join(r.c, "out")) == [], "orphan: no output")
