@@ -74,6 +74,7 @@ struct NewFormat {
   long nLyricRow;
 };
 constexpr float kNtscRate = 29.97f;
+constexpr float kPalRate = 25.0f;
 constexpr long kOutputAvi = VE_FORMAT_AVI;
 const NewFormat kNewFormats[] = {
     {JOB_FORMAT_VCD_NTSC, 352, 240, kNtscRate, VE_FORMAT_VCD_NTSC, 216 - 22},
@@ -100,17 +101,22 @@ JobOutput JobFileOutput(int nFormat) {
   if (const NewFormat* f = FindNewFormat(nFormat)) {
     return JobOutput{SIZE{f->nWidth, f->nHeight}, f->fFrameRate, f->nOutputFormat, f->nLyricRow};
   }
-  if (nFormat == 0) return JobOutput{SIZE{352, 288}, 25.0f, nFormat, 258};
-  if (nFormat == 2) return JobOutput{SIZE{480, 576}, 25.0f, nFormat, 538};
-  return JobOutput{SIZE{720, 576}, 25.0f, nFormat, 526};
+  if (nFormat == VE_FORMAT_VCD) return JobOutput{SIZE{352, 288}, kPalRate, nFormat, 258};
+  if (nFormat == VE_FORMAT_SVCD) return JobOutput{SIZE{480, 576}, kPalRate, nFormat, 538};
+  // VE_FORMAT_DVD, and every code the control makes a DVD file of.
+  return JobOutput{SIZE{720, 576}, kPalRate, nFormat, 526};
 }
 
 JobOutput CommandLineOutput(int nFormat) {
   if (const NewFormat* f = FindNewFormat(nFormat)) {
     return JobOutput{SIZE{f->nWidth, f->nHeight}, f->fFrameRate, kOutputAvi, f->nLyricRow};
   }
-  const JobOutput pal = JobFileOutput(nFormat == 1 ? 2 : nFormat == 2 ? 5 : 0);
-  return JobOutput{pal.size, 25.0f, kOutputAvi, pal.nLyricRow};
+  // The older codes have the sizes of the job file's disc formats.
+  const long nDisc = nFormat == CMDLINE_FORMAT_SVCD  ? VE_FORMAT_SVCD
+                     : nFormat == CMDLINE_FORMAT_DVD ? VE_FORMAT_DVD
+                                                     : VE_FORMAT_VCD;
+  const JobOutput pal = JobFileOutput(static_cast<int>(nDisc));
+  return JobOutput{pal.size, kPalRate, kOutputAvi, pal.nLyricRow};
 }
 
 SIZE JobFileFrameSize(int nFormat) { return JobFileOutput(nFormat).size; }

@@ -74,6 +74,14 @@ enum JobFormatCode : int {
   JOB_FORMAT_MP4_VERTICAL_30 = 25,  // 1080 x 1920 (phones), 30 fps
 };
 
+// The command line's older codes, which choose a clip's frame size only
+// (the clip is always AVI, at 25 fps). The codes above are taken as well.
+enum CommandLineFormatCode : int {
+  CMDLINE_FORMAT_VCD = 0,   // 352 x 288, and every code not named
+  CMDLINE_FORMAT_SVCD = 1,  // 480 x 576
+  CMDLINE_FORMAT_DVD = 2,   // 720 x 576
+};
+
 // What a format code asks of the video-editing control.
 struct JobOutput {
   SIZE size;           // frame and output size
@@ -82,13 +90,15 @@ struct JobOutput {
   long nLyricRow;      // where the lyric pictures' top goes (x is 0)
 };
 
-// The job file's codes: 0 VCD 352x288, 2 SVCD 480x576, the codes above,
-// any other 720x576; 25 fps and the code itself as OutputFormat for the
-// older codes; lyric rows 258, 538 and 526 for those.
+// The job file's codes are the control's OutputFormat codes
+// (VideoOutputFormat, videoedit/video_edit_ids.h) for the older ones:
+// VE_FORMAT_VCD 352x288, VE_FORMAT_SVCD 480x576, the codes above, any other
+// 720x576 (VE_FORMAT_DVD's size); 25 fps and the code itself as OutputFormat
+// for the older codes; lyric rows 258, 538 and 526 for those.
 JobOutput JobFileOutput(int nFormat);
-// The command line's codes: 1 480x576, 2 720x576, the codes above, any
-// other 352x288; always an AVI clip (OutputFormat 8), at 25 fps for the
-// older codes and at the new codes' own rates.
+// The command line's codes (CommandLineFormatCode and the codes above);
+// always an AVI clip (VE_FORMAT_AVI), at 25 fps for the older codes and at
+// the new codes' own rates.
 JobOutput CommandLineOutput(int nFormat);
 
 // Their frame sizes alone.

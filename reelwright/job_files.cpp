@@ -127,9 +127,9 @@ void CJobFile::ReadHeader(ExportJob& job) {
   job.m_bCutMode = line == CString("TRUE");
 }
 
-void CJobFile::ReadMediaLines(ExportJob& job, const MediaLineHandler& onLine) {
+void CJobFile::ReadMediaLines(ExportJob& job, const MediaLineHandler& onLine, JobStop* pStop) {
   CString line;
-  while (NextLine(line)) {
+  while (!StopRequested(pStop) && NextLine(line)) {
     MediaLine media;
     if (!ParseMediaLine(line, media)) continue;
     media.nLine = m_nLineNo;
@@ -144,28 +144,29 @@ std::vector<MediaLine> CJobFile::ReadMediaLines(ExportJob& job) {
   return lines;
 }
 
-BOOL ReadPictureEnds(LPCSTR lpszPath, ExportJob& job) {
+BOOL ReadPictureEnds(LPCSTR lpszPath, ExportJob& job, JobStop* pStop) {
   CStdioFile file;
   if (!file.Open(lpszPath, kOpenFlags)) return FALSE;
   CString line;
-  for (int k = 0; k < ExportJob::kPictureEndCount && file.ReadString(line); ++k) {
+  for (int k = 0; k < ExportJob::kPictureEndCount && !StopRequested(pStop) && file.ReadString(line); ++k) {
     job.m_nPictureEnd[k] = ReadInt(line);
   }
   return TRUE;
 }
 
 BOOL ReadJobFolder(LPCSTR lpszFolder, ExportJob& job, CLyricFile& lyrics, const std::function<void()>& onHeader,
-                   const MediaLineHandler& onLine) {
+                   const MediaLineHandler& onLine, JobStop* pStop) {
   CString folder(lpszFolder);
   CJobFile jobFile;
   if (!jobFile.Open(folder + "finalvcdpass.ini")) return FALSE;
   jobFile.ReadHeader(job);
   if (job.m_bLyrics) {
-    ReadPictureEnds(folder + "finallrcpass.ini", job);
-    lyrics.Load(folder + "lrc.lrc");
+    ReadPictureEnds(folder + "finallrcpass.ini", job, pStop);
+    lyrics.Load(folder + "lrc.lrc", pStop);
   }
+  if (pStop != nullptr && pStop->PollNow()) return TRUE;
   if (onHeader) onHeader();
-  jobFile.ReadMediaLines(job, onLine);
+  jobFile.ReadMediaLines(job, onLine, pStop);
   jobFile.Close();
   return TRUE;
 }

@@ -10,6 +10,7 @@
 #include "platform/afx/afx_file.h"
 #include "platform/afx/cstring.h"
 #include "reelwright/export_job.h"
+#include "reelwright/job_stop.h"
 
 class CLyricFile;
 
@@ -52,8 +53,9 @@ class CJobFile {
   // picture folder, lyric alignment, timing mode. Missing lines read empty.
   void ReadHeader(ExportJob& job);
   // The media lines to the end of the file, handed to onLine as each is
-  // read; m_fLength grows to the largest end.
-  void ReadMediaLines(ExportJob& job, const MediaLineHandler& onLine);
+  // read; m_fLength grows to the largest end. A stop ends the reading
+  // before the next line.
+  void ReadMediaLines(ExportJob& job, const MediaLineHandler& onLine, JobStop* pStop = nullptr);
   std::vector<MediaLine> ReadMediaLines(ExportJob& job);
   void Close();
 
@@ -67,13 +69,15 @@ class CJobFile {
 
 // Reads the picture-end list into job.m_nPictureEnd, one integer per line in
 // file order; lines beyond the table's 65535 entries are ignored. FALSE when
-// the file cannot be opened (the table is left as it is).
-BOOL ReadPictureEnds(LPCSTR lpszPath, ExportJob& job);
+// the file cannot be opened (the table is left as it is). A stop ends the
+// reading early.
+BOOL ReadPictureEnds(LPCSTR lpszPath, ExportJob& job, JobStop* pStop = nullptr);
 
 // A whole ModeAll job from a job folder (Windows-style, ending in '\'): the
 // job file's header; with lyrics on, the picture-end list and the lyric file
 // (a missing one of either gives no lyric pictures); then onHeader (where the
 // export run sets up the control); then the media lines. FALSE, having read
-// nothing, when the job file cannot be opened.
+// nothing, when the job file cannot be opened. With a stop, every step looks
+// at it and the rest is skipped once it is requested (TRUE still).
 BOOL ReadJobFolder(LPCSTR lpszFolder, ExportJob& job, CLyricFile& lyrics, const std::function<void()>& onHeader,
-                   const MediaLineHandler& onLine);
+                   const MediaLineHandler& onLine, JobStop* pStop = nullptr);

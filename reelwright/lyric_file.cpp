@@ -61,7 +61,7 @@ void CLyricFile::Reset() {
   m_posCached = nullptr;
 }
 
-BOOL CLyricFile::Load(LPCSTR lpszPath) {
+BOOL CLyricFile::Load(LPCSTR lpszPath, JobStop* pStop) {
   CFileFind finder;
   if (!finder.FindFile(lpszPath)) return FALSE;
   finder.Close();
@@ -69,7 +69,7 @@ BOOL CLyricFile::Load(LPCSTR lpszPath) {
   Reset();
   CStdioFile file;
   if (!file.Open(lpszPath, CFile::modeRead | CFile::typeText | CFile::shareExclusive)) return FALSE;
-  while (file.ReadString(m_strLine)) {
+  while (!StopRequested(pStop) && file.ReadString(m_strLine)) {
     ParseLine();
     ++m_nLineNo;
   }

@@ -10,6 +10,7 @@
 #include "platform/afx/afx_coll.h"
 #include "platform/afx/cstring.h"
 #include "platform/base/win_types.h"
+#include "reelwright/job_stop.h"
 
 struct LyricEntry {
   double dTime;      // seconds, the file's offset applied
@@ -30,8 +31,9 @@ class CLyricFile {
 
   // Reads a file (Windows-style path), opened with exclusive access. FALSE
   // when no file matches the path (nothing changes) or the file cannot be
-  // opened (the reader is then empty).
-  BOOL Load(LPCSTR lpszPath);
+  // opened (the reader is then empty). A stop ends the reading early,
+  // keeping the entries read so far.
+  BOOL Load(LPCSTR lpszPath, JobStop* pStop = nullptr);
   // The number of entries.
   int GetCount() const { return m_entries.GetCount(); }
   // The entry at index in time order, or null when index is not below the

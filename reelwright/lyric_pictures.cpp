@@ -21,14 +21,14 @@ float CapPictureStep(float fStep) {
 }
 
 void ForEachLyricPicture(const ExportJob& job, const CLyricFile& lyrics, double dShift,
-                         const std::function<void(const LyricPicture&)>& onPicture) {
+                         const std::function<void(const LyricPicture&)>& onPicture, JobStop* pStop) {
   const long y = LyricPictureRow(job.m_nFormat);
   const CString strFolder = job.m_strPictureDir + "\\PLOutBuffer\\";
   auto mapped = [&job, dShift](double t) { return job.m_bCutMode ? t - job.m_dAlignStart : t + dShift; };
 
   POSITION pos = lyrics.GetHeadPosition();
   const LyricEntry* pEntry = lyrics.GetNext(pos);
-  while (pEntry != nullptr) {
+  while (pEntry != nullptr && !StopRequested(pStop)) {
     const LyricEntry* pNext = lyrics.GetNext(pos);
     const LyricEntry& entry = *pEntry;
     pEntry = pNext;
@@ -48,7 +48,7 @@ void ForEachLyricPicture(const ExportJob& job, const CLyricFile& lyrics, double 
     const int nCount = static_cast<int>(std::min<long long>(nPictures, nShowable));
     const float fStep = CapPictureStep((fEnd - fStart) / static_cast<float>(nCount));
     const int nLast = job.GetPictureEnd(entry.nLine);
-    for (int j = 0; j < nCount; ++j) {
+    for (int j = 0; j < nCount && !StopRequested(pStop); ++j) {
       LyricPicture picture;
       const long long nIndex = j == nCount - 1 ? nPictures - 1 : static_cast<long long>(j) * nPictures / nCount;
       picture.nPicture = static_cast<int>(static_cast<long long>(nLast) - nPictures + nIndex + 1);

@@ -15,6 +15,7 @@
 
 #include "platform/afx/cstring.h"
 #include "reelwright/export_job.h"
+#include "reelwright/job_stop.h"
 #include "reelwright/lyric_file.h"
 
 struct LyricPicture {
@@ -43,8 +44,9 @@ float CapPictureStep(float fStep);
 
 // Hands every picture of every entry to onPicture, in the order they are
 // added to the timeline, one at a time (a line may have many). Lines the
-// picture-end table does not cover give no pictures.
+// picture-end table does not cover give no pictures. A stop ends the walk
+// before the next picture.
 void ForEachLyricPicture(const ExportJob& job, const CLyricFile& lyrics, double dShift,
-                         const std::function<void(const LyricPicture&)>& onPicture);
+                         const std::function<void(const LyricPicture&)>& onPicture, JobStop* pStop = nullptr);
 // The same, gathered.
 std::vector<LyricPicture> PlanLyricPictures(const ExportJob& job, const CLyricFile& lyrics, double dShift);

@@ -6,5 +6,6 @@ CReelwrightApp theApp;
 
 int main(int argc, char** argv) {
   WatchExitSignals(&StopReelwrightOnSignal);
+  EndWithParent();
   return AfxWinMain(argc, argv);
 }

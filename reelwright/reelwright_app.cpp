@@ -20,15 +20,7 @@ BOOL CReelwrightApp::InitInstance() {
   dlg.DoModal();
   m_pMainWnd = nullptr;
 
-  switch (dlg.GetOutcome()) {
-    case CReelwrightDlg::Outcome::kSucceeded:
-    case CReelwrightDlg::Outcome::kStopped:
-      m_nExitCode = 0;
-      break;
-    default:
-      m_nExitCode = 1;
-      break;
-  }
+  m_nExitCode = dlg.GetExitStatus();
   return FALSE;
 }
 

@@ -3,7 +3,8 @@
 //
 // Exit status: 0 after an export the component reports as successful and
 // after a handled exit request; 1 after a failed export, a refused job or a
-// dialog that could not be made; 128 + the signal after SIGINT or SIGTERM.
+// dialog that could not be made; 128 + the signal after SIGINT, SIGTERM or
+// SIGHUP.
 #pragma once
 
 #include "platform/afx/afxwin.h"

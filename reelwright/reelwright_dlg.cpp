@@ -11,6 +11,7 @@
 #include "reelwright/lyric_pictures.h"
 #include "reelwright/about_dlg.h"
 #include "reelwright/dialog_resources.h"
+#include "reelwright/exit_signals.h"
 #include "videoedit/video_edit_ids.h"
 
 namespace {
@@ -35,6 +36,32 @@ CReelwrightDlg* g_pCurrent = nullptr;
 void TellRefusal(const std::string& strWhat) { std::fprintf(stderr, "reelwright: %s\n", strWhat.c_str()); }
 const std::string kPlainJobForm = "CLIP<PICTURE>UNUSED*FORMAT|FLAGS?BASE (see reelwright(1))";
 
+// A command-line clip (ModeNewOne, ModePlain) lasts this long; its effect
+// runs over all of it.
+constexpr double kClipSeconds = 2.0;
+// The colour depth every mode puts.
+constexpr short kColorDepth = 24;
+
+// A failed export's line on standard error stays short enough to read.
+constexpr size_t kMaxFailureText = 300;
+
+// Whether the component's reason names a file itself ("cannot read
+// /x/a.avi", "song.mp3: not a sound file"); else the line names the output.
+bool NamesAFile(const std::string& strReason) {
+  return strReason.find_first_of("/\\") != std::string::npos || strReason.find(": ") != std::string::npos;
+}
+
+// Cut to at most nMax bytes, not inside a UTF-8 character; one line.
+std::string OneShortLine(std::string str, size_t nMax) {
+  for (char& c : str) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  if (str.size() <= nMax) return str;
+  size_t n = nMax;
+  while (n > 0 && (static_cast<unsigned char>(str[n]) & 0xC0) == 0x80) --n;
+  return str.substr(0, n) + "...";
+}
+
 }  // namespace
 
 ExportJob& TheExportJob() {
@@ -55,7 +82,9 @@ BEGIN_EVENTSINK_MAP(CReelwrightDlg, CDialog)
 END_EVENTSINK_MAP()
 
 CReelwrightDlg::CReelwrightDlg(CWnd* pParent, ExportJob* pJob, LPCSTR lpszCommandLine)
-    : CDialog(static_cast<UINT>(IDD), pParent), m_job(pJob != nullptr ? *pJob : TheExportJob()) {
+    : CDialog(static_cast<UINT>(IDD), pParent),
+      m_job(pJob != nullptr ? *pJob : TheExportJob()),
+      m_stop([this] { return PollForStop(); }) {
   RegisterReelwrightResources();
   m_strCommandLine = lpszCommandLine != nullptr ? lpszCommandLine : GetCommandLineA();
   m_hIcon = ::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
@@ -124,7 +153,7 @@ void CReelwrightDlg::ModeAll() {
       m_nLyricCount = m_lyrics.GetCount();
       m_dLyricShift = LyricShift(m_job);
     }
-    m_videoEdit.SetColorDepth(24);
+    m_videoEdit.SetColorDepth(kColorDepth);
     const JobOutput output = JobFileOutput(m_job.m_nFormat);
     m_videoEdit.SetFrameWidth(static_cast<short>(output.size.cx));
     m_videoEdit.SetFrameHeight(static_cast<short>(output.size.cy));
@@ -158,25 +187,78 @@ void CReelwrightDlg::ModeAll() {
         break;
     }
   };
-  if (!ReadJobFolder(GetJobFolder(), m_job, m_lyrics, onHeader, onMedia)) {
+  if (!ReadJobFolder(GetJobFolder(), m_job, m_lyrics, onHeader, onMedia, &m_stop)) {
     Refuse(kJobFileMessage, "cannot read the job file " + TranslatePath(GetJobFilePath()));
     return;
   }
+  if (EndIfStopped()) return;
   if (m_job.m_bLyrics) {
     m_videoEdit.SetSwitchC(TRUE);
     m_videoEdit.SetSwitchA(TRUE);
     AddLyricPictures();
+    if (EndIfStopped()) return;
   }
-  m_eOutcome = Outcome::kExporting;
-  m_videoEdit.ExportVideo(m_job.m_strOutput);
+  Export(m_job.m_strOutput);
 }
 
 void CReelwrightDlg::AddLyricPictures() {
   // With no entries (a missing or empty lyric file) there is nothing to add.
   if (m_nLyricCount <= 0) return;
-  ForEachLyricPicture(m_job, m_lyrics, m_dLyricShift, [this](const LyricPicture& p) {
-    m_videoEdit.AddOverlayPicture(p.strPath, p.x, p.y, p.dStart, p.dEnd, FALSE);
-  });
+  ForEachLyricPicture(
+      m_job, m_lyrics, m_dLyricShift,
+      [this](const LyricPicture& p) { m_videoEdit.AddOverlayPicture(p.strPath, p.x, p.y, p.dStart, p.dEnd, FALSE); },
+      &m_stop);
+}
+
+bool CReelwrightDlg::PollForStop() {
+  if (ReceivedExitSignal() != 0 || !ContinueModal()) return true;
+  // Only what ends the job is taken out of the queue; the rest waits for
+  // the modal loop. Peeking also runs the queued tasks (a signal's among
+  // them) and reads what the display brought.
+  MSG msg;
+  while (ContinueModal() && ::PeekMessageA(&msg, m_hWnd, WM_PL_LOADPLCONTROLEXIT, WM_PL_LOADPLCONTROLEXIT, PM_REMOVE)) {
+    ::DispatchMessageA(&msg);
+  }
+  while (ContinueModal() && ::PeekMessageA(&msg, m_hWnd, WM_CLOSE, WM_CLOSE, PM_REMOVE)) ::DispatchMessageA(&msg);
+  while (ContinueModal() && ::PeekMessageA(&msg, m_hWnd, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_NOREMOVE) &&
+         (msg.wParam & 0xFFF0) == SC_CLOSE) {
+    ::PeekMessageA(&msg, m_hWnd, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE);
+    ::DispatchMessageA(&msg);
+  }
+  return ReceivedExitSignal() != 0 || !ContinueModal();
+}
+
+bool CReelwrightDlg::EndIfStopped() {
+  if (!m_stop.IsRequested() && !m_stop.PollNow()) return false;
+  // A signal's task may not have run yet; the request ends the job now and
+  // the task finds it ended.
+  if (ContinueModal()) OnExitRequest(0, 0);
+  return true;
+}
+
+void CReelwrightDlg::Export(LPCSTR lpszOutput) {
+  m_strOutput = lpszOutput;
+  m_eOutcome = Outcome::kExporting;
+  m_videoEdit.ExportVideo(lpszOutput);
+}
+
+void CReelwrightDlg::TellFailure() {
+  const std::string strReason = static_cast<LPCSTR>(m_videoEdit.GetLastExportError());
+  const std::string strOutput = TranslatePath(m_strOutput);
+  std::string strText;
+  if (strReason.empty()) {
+    strText = strOutput + ": the video component failed without saying why";
+  } else if (NamesAFile(strReason)) {
+    strText = strReason;
+  } else {
+    strText = strOutput + ": " + strReason;
+  }
+  std::fprintf(stderr, "reelwright: export failed: %s\n", OneShortLine(strText, kMaxFailureText).c_str());
+}
+
+int CReelwrightDlg::GetExitStatus() const {
+  if (const int nSignal = ReceivedExitSignal()) return 128 + nSignal;
+  return m_eOutcome == Outcome::kSucceeded || m_eOutcome == Outcome::kStopped ? 0 : 1;
 }
 
 void CReelwrightDlg::PutClipSettings() {
@@ -185,7 +267,7 @@ void CReelwrightDlg::PutClipSettings() {
   m_videoEdit.SetFrameHeight(static_cast<short>(output.size.cy));
   m_videoEdit.SetOutputFormat(output.nOutputFormat);
   m_videoEdit.SetFrameRate(output.fFrameRate);
-  m_videoEdit.SetColorDepth(24);
+  m_videoEdit.SetColorDepth(kColorDepth);
   m_videoEdit.SetLevelA(0);
   m_videoEdit.SetSwitchC(FALSE);
   m_videoEdit.NewProject();
@@ -194,10 +276,11 @@ void CReelwrightDlg::PutClipSettings() {
 void CReelwrightDlg::ModeNewOne(LPCSTR lpszCommandLine) {
   ParseNewOneCommandLine(lpszCommandLine, m_job);
   PutClipSettings();
-  m_videoEdit.AddVideoEx(m_job.GetClipPath(), 0.0, 2.0, 0, static_cast<short>(m_job.m_nClipEffect), 2.0);
-  m_videoEdit.AddBgVideo(m_job.GetBgPath(), 0.0, 2.0, 0);
-  m_eOutcome = Outcome::kExporting;
-  m_videoEdit.ExportVideo(m_job.m_strOutput);
+  m_videoEdit.AddVideoEx(m_job.GetClipPath(), 0.0, kClipSeconds, 0, static_cast<short>(m_job.m_nClipEffect),
+                         kClipSeconds);
+  m_videoEdit.AddBgVideo(m_job.GetBgPath(), 0.0, kClipSeconds, 0);
+  if (EndIfStopped()) return;
+  Export(m_job.m_strOutput);
   HideWindow();
 }
 
@@ -214,11 +297,11 @@ void CReelwrightDlg::ModePlain(LPCSTR lpszCommandLine) {
                                   " (its second character must be 1)");
     return;
   }
-  m_videoEdit.AddVideo(m_job.GetPlainPicturePath(), 0.0, 2.0, 0);
-  m_videoEdit.AddBgVideo(m_job.GetPlainBackgroundPath(), 0.0, 2.0, 0);
-  m_videoEdit.AddEffect(static_cast<short>(m_job.m_nEffect), 0.0, 2.0);
-  m_eOutcome = Outcome::kExporting;
-  m_videoEdit.ExportVideo(m_job.GetPlainOutputPath());
+  m_videoEdit.AddVideo(m_job.GetPlainPicturePath(), 0.0, kClipSeconds, 0);
+  m_videoEdit.AddBgVideo(m_job.GetPlainBackgroundPath(), 0.0, kClipSeconds, 0);
+  m_videoEdit.AddEffect(static_cast<short>(m_job.m_nEffect), 0.0, kClipSeconds);
+  if (EndIfStopped()) return;
+  Export(m_job.GetPlainOutputPath());
   HideWindow();
 }
 
@@ -249,6 +332,7 @@ void CReelwrightDlg::OnExportProgress(double dPosition, double dTotal) {
 void CReelwrightDlg::OnExportFinished() {
   if (m_bClosed) return;
   m_eOutcome = m_videoEdit.GetExportStatus() == VE_EXPORT_SUCCEEDED ? Outcome::kSucceeded : Outcome::kFailed;
+  if (m_eOutcome == Outcome::kFailed) TellFailure();
   if (m_job.m_bAllMode) {
     SendToHostMain(kAllFinishedCode, kAllFinishedCode);
   } else if (m_job.m_nCleanup == 1) {

@@ -12,6 +12,7 @@
 #include "platform/afx/afxwin.h"
 #include "reelwright/command_line_job.h"
 #include "reelwright/export_job.h"
+#include "reelwright/job_stop.h"
 #include "reelwright/lyric_file.h"
 #include "reelwright/resource.h"
 #include "reelwright/video_edit_ctrl.h"
@@ -38,6 +39,10 @@ class CReelwrightDlg : public CDialog {
     kStopped,     // stopped on the host's exit request
   };
   Outcome GetOutcome() const { return m_eOutcome; }
+  // The program's exit status after this run: 128 + the signal after a
+  // termination signal; 0 after a successful export or a stop on request;
+  // 1 otherwise.
+  int GetExitStatus() const;
   JobMode GetMode() const { return m_eMode; }
   int GetLyricCount() const { return m_nLyricCount; }
   double GetLyricShift() const { return m_dLyricShift; }
@@ -72,6 +77,17 @@ class CReelwrightDlg : public CDialog {
   void ModePlain(LPCSTR lpszCommandLine);
   void PutClipSettings();
   void AddLyricPictures();
+  // The poller of m_stop: a termination signal, a dialog already ended, or
+  // the host's request or a window close waiting in the queue (handled
+  // here). True when the job must end.
+  bool PollForStop();
+  // After a loop: true when the job was stopped, which is then ended as
+  // the host's exit request ends it.
+  bool EndIfStopped();
+  // Starts the export of everything put; the output named for a failure.
+  void Export(LPCSTR lpszOutput);
+  // One line on standard error for a failed export.
+  void TellFailure();
   void HideWindow();
   // Shows the message, says what could not be read on standard error, closes.
   void Refuse(LPCSTR lpszMessage, const std::string& strWhat);
@@ -82,6 +98,8 @@ class CReelwrightDlg : public CDialog {
   JobMode m_eMode = JobMode::None;
   Outcome m_eOutcome = Outcome::kNone;
   bool m_bClosed = false;  // the first of the finish and the exit request closed it
+  CString m_strOutput;     // the file the export writes
+  JobStop m_stop;          // heard by the job's long loops
 
   DECLARE_MESSAGE_MAP()
   DECLARE_EVENTSINK_MAP()

@@ -93,3 +93,11 @@ long CVideoEdit::GetExportStatus() {
   InvokeHelper(DISPID_VE_ExportStatus, DISPATCH_METHOD, VT_I4, &nStatus, reinterpret_cast<const BYTE*>(VTS_NONE));
   return nStatus;
 }
+
+CString CVideoEdit::GetLastExportError() {
+  CString strError;
+  if (m_hWnd == nullptr || GetControlUnknown() == nullptr) return strError;
+  InvokeHelper(DISPID_VE_LastExportError, DISPATCH_METHOD, VT_BSTR, &strError,
+               reinterpret_cast<const BYTE*>(VTS_NONE));
+  return strError;
+}

@@ -40,4 +40,7 @@ class CVideoEdit : public CWnd {
   // The state of the last export (a VideoExportStatus): 2 succeeded, 3
   // failed, 4 stopped; 0 without a component.
   long GetExportStatus();
+  // Why the last export failed, as the component says it; empty without a
+  // component or a reason.
+  CString GetLastExportError();
 };

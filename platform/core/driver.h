@@ -58,6 +58,10 @@ class Driver {
   // called, or nTimeoutMs (clock milliseconds, -1 = no limit) passed. Input
   // found here is reported through the functions below.
   virtual void WaitForEvents(int nTimeoutMs) = 0;
+  // Takes in what has arrived, without waiting: PeekMessageA sees other
+  // programs' posts as it does on Windows. A driver whose input reaches
+  // the queues directly has nothing to do.
+  virtual void PollEvents() {}
   // Any thread: ends a WaitForEvents that is running or the next one.
   virtual void Wake() = 0;
 

@@ -75,6 +75,7 @@ bool Fetch(MSG* pMsg, HWND hWnd, UINT nMin, UINT nMax, UINT uRemove, bool bWait)
   ThreadState& ts = CurrentThread();
   MessageQueue& q = *ts.m_pQueue;
   const bool bRemove = (uRemove & PM_REMOVE) != 0;
+  bool bPolled = false;
   for (;;) {
     ProcessIncoming();
     RunTasks(q);
@@ -118,7 +119,13 @@ bool Fetch(MSG* pMsg, HWND hWnd, UINT nMin, UINT nMax, UINT uRemove, bool bWait)
     }
     if (RangeHas(WM_TIMER, nMin, nMax) && TakeDueTimer(pMsg, hWnd, bRemove)) return true;
     PresentAll();
-    if (!bWait) return false;
+    if (!bWait) {
+      // A peek also takes in what the display holds, once.
+      if (bPolled || !q.m_bInputThread) return false;
+      bPolled = true;
+      GetDriver().PollEvents();
+      continue;
+    }
     WaitForWork(q, MsUntilNextTimer());
   }
 }

@@ -5,10 +5,11 @@
 //   main sent 838 838
 //   export posted 50 50
 //
-//   reelwright_e2e_host LOG [stop]
+//   reelwright_e2e_host LOG [stop|stop-at-once]
 //
 // With "stop" it asks Reelwright to stop ("PL_MSG_LOADPLCONTROLEXIT" to
-// "7204958316-EXE1") when the first progress notice arrives. It writes
+// "7204958316-EXE1") when the first progress notice arrives; with
+// "stop-at-once" as soon as Reelwright's window is there. It writes
 // "ready" once its windows can be found and runs until it is ended (or for
 // two minutes at most).
 #include <cstdio>
@@ -24,11 +25,17 @@ FILE* g_pLog = nullptr;
 HWND g_hMain = nullptr;
 HWND g_hExport = nullptr;
 bool g_bStop = false;
+bool g_bStopAtOnce = false;
 int g_nTicks = 0;
 
 void Note(const char* pszLine) {
   std::fprintf(g_pLog, "%s\n", pszLine);
   std::fflush(g_pLog);
+}
+
+void AskToStop() {
+  PostMessageA(FindWindowA(nullptr, kReelwrightCaption), RegisterWindowMessageA(kControlExitMessage), 0, 0);
+  Note("asked to stop");
 }
 
 LRESULT Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -39,14 +46,17 @@ LRESULT Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     Note(sz);
     if (hWnd == g_hExport && g_bStop) {
       g_bStop = false;
-      PostMessageA(FindWindowA(nullptr, kReelwrightCaption), RegisterWindowMessageA(kControlExitMessage), 0, 0);
-      Note("asked to stop");
+      AskToStop();
     }
     return 1;
   }
   switch (uMsg) {
     case WM_TIMER:
       if (++g_nTicks == 1) Note("ready");
+      if (g_bStopAtOnce && FindWindowA(nullptr, kReelwrightCaption) != nullptr) {
+        g_bStopAtOnce = false;
+        AskToStop();
+      }
       if (g_nTicks > 1200) DestroyWindow(g_hMain);
       return 0;
     case WM_DESTROY:
@@ -67,6 +77,7 @@ int main(int argc, char** argv) {
   g_pLog = std::fopen(argv[1], "a");
   if (g_pLog == nullptr) return 2;
   g_bStop = argc > 2 && std::strcmp(argv[2], "stop") == 0;
+  g_bStopAtOnce = argc > 2 && std::strcmp(argv[2], "stop-at-once") == 0;
   WNDCLASSA wc{};
   wc.lpfnWndProc = Proc;
   wc.lpszClassName = "ReelwrightE2EHost";

@@ -118,8 +118,8 @@ class Run:
             f.write(text)
         return path
 
-    def start(self, *args):
-        self.proc = subprocess.Popen([REELWRIGHT, *args], env=self.env)
+    def start(self, *args, stderr=None):
+        self.proc = subprocess.Popen([REELWRIGHT, *args], env=self.env, stderr=stderr)
 
     def finish(self):
         try:
@@ -322,6 +322,151 @@ def scenario_failures(media):
     r.close()
 
 
+def many_media_job(r, media, lines=30000):
+    """A job whose adding alone would outlast WAIT (each clip is probed when
+    it is added; distinct names, so nothing can be reused): one media line,
+    then a line longer than the reader's 64 KiB read-ahead, then the rest.
+    The job file's position passing 64 KiB thus means a clip was added."""
+    os.makedirs(os.path.join(r.c, "out"))
+    os.makedirs(os.path.join(r.c, "m"))
+    text = "0\nC:\\out\\job.mpg\nFALSE\n\nempty||\nFALSE\n"
+    for n in range(lines):
+        os.symlink(os.path.join(media, "blue.avi"), os.path.join(r.c, "m", "%d.avi" % n))
+        text += "AddBgVideo|C:\\m\\%d.avi|0|2|0\n" % n
+        if n == 0:
+            text += "x" * 70000 + "\n"
+    r.write("c/winpldll/finalvcdpass.ini", text)
+
+
+def job_file_position(pid):
+    """Where process pid reads the job file, or -1 when it does not hold it open."""
+    try:
+        fds = os.listdir("/proc/%d/fd" % pid)
+    except OSError:
+        return -1
+    for fd in fds:
+        try:
+            if not os.readlink("/proc/%d/fd/%s" % (pid, fd)).endswith("finalvcdpass.ini"):
+                continue
+            with open("/proc/%d/fdinfo/%s" % (pid, fd)) as f:
+                for line in f:
+                    if line.startswith("pos:"):
+                        return int(line.split()[1])
+        except OSError:
+            pass
+    return -1
+
+
+def job_file_read_past(pid, offset):
+    return job_file_position(pid) > offset
+
+
+def alive(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[-1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def furthest_read_until_end(pid):
+    """The furthest position in the job file seen until process pid ends
+    (within WAIT): a job stopped while adding never reads it all."""
+    furthest = 0
+    end = time.monotonic() + WAIT
+    while alive(pid) and time.monotonic() < end:
+        furthest = max(furthest, job_file_position(pid))
+        time.sleep(0.05)
+    return furthest
+
+
+def wait_for(done):
+    end = time.monotonic() + WAIT
+    while time.monotonic() < end:
+        if done():
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def check_stopped_while_adding(r, what, furthest, code, want_code):
+    """Ended before reading the job's media to their end, the host told,
+    nothing written, the user's files kept."""
+    size = os.path.getsize(os.path.join(r.c, "winpldll", "finalvcdpass.ini"))
+    check(0 <= furthest < size // 2, "%s: stopped while adding (read %d of %d bytes)" % (what, furthest, size))
+    check(code == want_code, "%s: exit status %s, not %s" % (what, code, want_code))
+    r.wait_log(lambda lines: any(l.startswith("main ") for l in lines))
+    check(r.notes() == ["main 100 0"], "%s: host notes %s" % (what, r.notes()))
+    check(os.listdir(os.path.join(r.c, "out")) == [], "%s: no output" % what)
+    check(os.path.exists(os.path.join(r.c, "winpldll", "finalvcdpass.ini"))
+          and len(os.listdir(os.path.join(r.c, "m"))) == 30000, "%s: the job and its media kept" % what)
+
+
+def scenario_signal_while_adding(media):
+    r = Run("SIGTERM while a long job's media are added")
+    many_media_job(r, media)
+    r.start("all")
+    furthest = -1
+    if check(wait_for(lambda: job_file_read_past(r.proc.pid, 65536)), "SIGTERM while adding: adding began"):
+        r.proc.send_signal(signal.SIGTERM)
+        furthest = furthest_read_until_end(r.proc.pid)
+    check_stopped_while_adding(r, "SIGTERM while adding", furthest, r.finish(), 128 + signal.SIGTERM)
+    r.close()
+
+
+def scenario_exit_request_while_adding(media):
+    r = Run("the host's exit request while a long job's media are added", host_mode="stop-at-once")
+    many_media_job(r, media)
+    r.start("all")
+    furthest = furthest_read_until_end(r.proc.pid)
+    check_stopped_while_adding(r, "exit request while adding", furthest, r.finish(), 0)
+    check("asked to stop" in r.lines(), "exit request while adding: the host asked")
+    r.close()
+
+
+def scenario_orphan(media):
+    """Reelwright started by a parent that then dies (a host killed outright)
+    ends too, by the stop a signal takes."""
+    r = Run("orphaned: the parent dies while Reelwright adds media")
+    many_media_job(r, media)
+    parent = subprocess.Popen(["sh", "-c", '"$0" all & echo $!; read line', REELWRIGHT], env=r.env,
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    pid = int(parent.stdout.readline())
+    furthest = -1
+    if check(wait_for(lambda: job_file_read_past(pid, 65536)), "orphan: adding began"):
+        parent.stdin.close()  # the parent's read ends, and so does the parent
+        parent.wait(WAIT)
+        furthest = furthest_read_until_end(pid)
+    check(not alive(pid), "orphan: Reelwright ended after its parent")
+    size = os.path.getsize(os.path.join(r.c, "winpldll", "finalvcdpass.ini"))
+    check(0 <= furthest < size // 2, "orphan: stopped while adding (read %d of %d bytes)" % (furthest, size))
+    r.wait_log(lambda lines: any(l.startswith("main ") for l in lines))
+    check(r.notes() == ["main 100 0"], "orphan: host notes %s" % r.notes())
+    check(os.listdir(os.path.join(r.c, "out")) == [], "orphan: no output")
+    r.close()
+
+
+def scenario_failure_line(media):
+    r = Run("a failed export says why on standard error")
+    os.makedirs(os.path.join(r.c, "out"))
+    r.write("c/song.mp3", "these are words, not a sound\n")
+    r.write("c/winpldll/finalvcdpass.ini", "0\nC:\\out\\job.mpg\nFALSE\n\nempty||\nFALSE\n"
+            "AddBgVideo|%s|0|2|0\nAddAudio|C:\\song.mp3|0|2\n" % win(media + "/blue.avi"))
+    r.start("all", stderr=subprocess.PIPE)
+    try:
+        _, err = r.proc.communicate(timeout=WAIT)
+    except subprocess.TimeoutExpired:
+        r.proc.kill()
+        _, err = r.proc.communicate()
+    err = err.decode("utf-8", "replace")
+    lines = [l for l in err.splitlines() if l.startswith("reelwright: ")]
+    check(r.proc.returncode == 1, "failure line: exit status %s" % r.proc.returncode)
+    check(len(lines) == 1 and lines[0].startswith("reelwright: export failed: ") and "song.mp3" in lines[0]
+          and len(lines[0]) <= 340, "failure line: one line naming the file: %r" % err)
+    check(os.listdir(os.path.join(r.c, "out")) == [], "failure line: nothing written")
+    r.close()
+
+
 def main():
     if not os.environ.get("DISPLAY") or not shutil.which("ffmpeg") or not shutil.which("xdotool"):
         print("skipped: needs a display, ffmpeg and xdotool")
@@ -331,7 +476,9 @@ def main():
         make_media(media)
         only = os.environ.get("REELWRIGHT_E2E_ONLY")
         for scenario in (scenario_all, scenario_newone, scenario_plain, scenario_exit_request, scenario_signal,
-                         scenario_missing_job, scenario_signal_at_the_message, scenario_failures):
+                         scenario_missing_job, scenario_signal_at_the_message, scenario_failures,
+                         scenario_signal_while_adding, scenario_exit_request_while_adding, scenario_orphan,
+                         scenario_failure_line):
             if only and only not in scenario.__name__:
                 continue
             scenario(media)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "reelwright/job_files.h"
 #include "reelwright/tests/reader_test_folder.h"
 
 namespace {
@@ -146,6 +147,22 @@ TEST_F(LyricPicturesTest, MorePicturesThanTheLineCanShowAreThinnedOut) {
   // Counts a line can show are untouched.
   m_pJob->m_nPictureEnd[0] = 119;
   EXPECT_EQ(Plan("[00:10]a\n[00:12]b\n").size(), 120u);
+}
+
+// 2^31 in the picture-end list reads as the largest int and is planned as
+// any other count beyond what the line shows.
+TEST_F(LyricPicturesTest, APictureEndOfTwoToTheThirtyFirstFromTheListIsBounded) {
+  ASSERT_TRUE(ReadPictureEnds(Write("finallrcpass.ini", "2147483648\n").c_str(), *m_pJob));
+  EXPECT_EQ(m_pJob->m_nPictureEnd[0], 2147483647);
+  m_pJob->m_fLength = 600.0f;
+  const std::vector<LyricPicture> p = Plan("[00:10]a\n[00:12]b\n");
+  ASSERT_EQ(p.size(), 121u);
+  EXPECT_EQ(p.back().nPicture, 2147483647);
+  // Alone, the line lasts to the job's end.
+  ASSERT_TRUE(m_lyrics.Load(Write("l.lrc", "[00:00]a\n").c_str()));
+  long long nCount = 0;
+  ForEachLyricPicture(*m_pJob, m_lyrics, 0.0, [&nCount](const LyricPicture&) { ++nCount; });
+  EXPECT_EQ(nCount, 600LL * kMaxPicturesPerSecond + 1);
 }
 
 TEST_F(LyricPicturesTest, LinesOutsideThePictureTableGiveNoPictures) {

@@ -3,12 +3,17 @@
 // get, the refusals, the exit request and the shell.
 #include "reelwright/reelwright_dlg.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/afx/afx_controls.h"
+#include "reelwright/exit_signals.h"
+#include "reelwright/job_stop.h"
 #include "reelwright/tests/reelwright_fixture.h"
 
 namespace reelwright_test {
@@ -38,6 +43,10 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 
 class DialogTest : public ShellTest {
  protected:
+  void TearDown() override {
+    ForgetExitSignal();
+    ShellTest::TearDown();
+  }
   // Runs the dialog with a command line; steps run in its modal loop once
   // the initialisation has returned.
   INT_PTR Run(const std::string& strArgs, std::vector<std::function<void()>> steps = {}) {
@@ -471,6 +480,106 @@ TEST_F(DialogTest, CaptionIconsAndTheSystemMenuAboutBox) {
                }});
   EXPECT_TRUE(bAboutSeen);
   EXPECT_EQ(m_pDlg->GetOutcome(), Outcome::kSucceeded);
+}
+
+// A stop that comes while a long job's media or lyric pictures are added
+// ends the job within a poll: nothing more is added, no export starts, and
+// the host hears of it as of any stop. A window close ends it as Cancel
+// always has, telling nobody.
+TEST_F(DialogTest, StopsAreHeardWhileTheJobIsAdded) {
+  struct Case {
+    const char* pszName;
+    const char* pszAddCall;  // the stop comes at the first of these
+    std::function<void(HWND)> stop;
+    Outcome outcome;
+    int nExitStatus;
+    std::vector<HostNote> hostNotes;
+  };
+  const UINT uExit = RegisterWindowMessageA(kControlExitMessage);
+  const Case cases[] = {
+      {"the host's request", "AddVideo(", [uExit](HWND h) { PostMessageA(h, uExit, 0, 0); }, Outcome::kStopped, 0,
+       {HostNote{"main", 100, 0}}},
+      {"SIGTERM", "AddVideo(", [](HWND) { std::thread([] { TakeExitSignal(SIGTERM); }).join(); }, Outcome::kStopped,
+       128 + SIGTERM, {HostNote{"main", 100, 0}}},
+      {"SIGHUP among the lyric pictures", "AddOverlayPicture(",
+       [](HWND) { std::thread([] { TakeExitSignal(SIGHUP); }).join(); }, Outcome::kStopped, 128 + SIGHUP,
+       {HostNote{"main", 100, 0}}},
+      {"a window close", "AddVideo(", [](HWND h) { PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0); }, Outcome::kNone,
+       1, {}},
+  };
+  constexpr int kLines = 3000;
+  std::string strMedia;
+  for (int i = 0; i < kLines; ++i) strMedia += "AddVideo|C:\\v" + std::to_string(i) + ".avi|0|2|0\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    WriteAllJob("0\nC:\\o.mpg\nTRUE\nC:\\p\nempty||\nFALSE\n", strMedia);
+    Write("c/winpldll/finallrcpass.ini", "2147483647\n");
+    Write("c/winpldll/lrc.lrc", "[00:00]a\n");
+    bool bStopped = false;
+    RecordingVideoEdit::s_fnAfterCall = [&](const std::string& strCall) {
+      if (bStopped || strCall.rfind(c.pszAddCall, 0) != 0) return;
+      bStopped = true;
+      c.stop(m_pDlg->GetSafeHwnd());
+    };
+    Run(" all");
+    EXPECT_TRUE(bStopped);
+    const std::string strAdd = c.pszAddCall;
+    const auto nAdded = std::count_if(m_log.begin(), m_log.end(),
+                                      [&](const std::string& e) { return e.rfind(strAdd, 0) == 0; });
+    EXPECT_GE(nAdded, 1);
+    EXPECT_LE(nAdded, static_cast<long>(JobStop::kPollEvery) + 1);
+    EXPECT_TRUE(LogFrom("ExportVideo").empty());
+    EXPECT_EQ(m_pDlg->GetOutcome(), c.outcome);
+    EXPECT_EQ(m_pDlg->GetExitStatus(), c.nExitStatus);
+    EXPECT_EQ(m_pHost->m_notes, c.hostNotes);
+    RecordingVideoEdit::s_fnAfterCall = nullptr;
+    ForgetExitSignal();
+    m_pDlg.reset();
+    m_log.clear();
+    m_pHost->m_notes.clear();
+  }
+}
+
+// A failed export says why in one line on standard error: the component's
+// reason when it names a file, else the output and the reason.
+TEST_F(DialogTest, AFailedExportSaysWhyInOneLine) {
+  RecordingVideoEdit::s_nStatusAfterFinish = VE_EXPORT_FAILED;
+  const std::string strOutput = m_strDir + "/c/out/job.mpg";
+  const std::string strPrefix = "reelwright: export failed: ";
+  const struct {
+    std::string strReason;
+    std::string strLine;
+  } cases[] = {
+      {"song.mp3: not a sound file", strPrefix + "song.mp3: not a sound file\n"},
+      {"cannot read /m/bad.avi", strPrefix + "cannot read /m/bad.avi\n"},
+      {"bad frame rate", strPrefix + strOutput + ": bad frame rate\n"},
+      {"", strPrefix + strOutput + ": the video component failed without saying why\n"},
+  };
+  WriteAllJob("0\nC:\\out\\job.mpg\nFALSE\n\nempty||\nFALSE\nAddVideo|C:\\v.avi|0|10|0\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.strReason);
+    RecordingVideoEdit::s_strLastError = c.strReason;
+    ::testing::internal::CaptureStderr();
+    Run(" all", {[this] { Control().FireFinished(); }});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.strLine);
+    EXPECT_EQ(m_pDlg->GetExitStatus(), 1);
+    m_pDlg.reset();
+  }
+  // A reason of any length stays one short line.
+  RecordingVideoEdit::s_strLastError = "cannot read /" + std::string(2000, 'x') + "\nsecond line";
+  ::testing::internal::CaptureStderr();
+  Run(" all", {[this] { Control().FireFinished(); }});
+  const std::string strErr = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(strErr, ::testing::StartsWith(strPrefix + "cannot read /xxx"));
+  EXPECT_LE(strErr.size(), strPrefix.size() + 310);
+  EXPECT_EQ(std::count(strErr.begin(), strErr.end(), '\n'), 1) << strErr;
+  m_pDlg.reset();
+  // A successful export says nothing.
+  RecordingVideoEdit::s_nStatusAfterFinish = VE_EXPORT_SUCCEEDED;
+  ::testing::internal::CaptureStderr();
+  Run(" all", {[this] { Control().FireFinished(); }});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(m_pDlg->GetExitStatus(), 0);
 }
 
 }  // namespace

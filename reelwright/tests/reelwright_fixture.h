@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,10 @@ class RecordingVideoEdit : public IDispatchObject {
   static inline LONG s_nStatusAfterFinish = VE_EXPORT_SUCCEEDED;
   // Where every control made records (the test's own log).
   static inline std::vector<std::string>* s_pLog = nullptr;
+  // Runs after each method call is recorded, with its record.
+  static inline std::function<void(const std::string&)> s_fnAfterCall;
+  // What LastExportError answers.
+  static inline std::string s_strLastError;
 
   RecordingVideoEdit() { s_pLast = this; }
   ~RecordingVideoEdit() override {
@@ -113,12 +118,17 @@ class RecordingVideoEdit : public IDispatchObject {
       if (result != nullptr) *result = VariantFromI4(m_nStatus);
       return true;
     }
+    if (dispid == DISPID_VE_LastExportError) {
+      if (result != nullptr) *result = VariantFromBstr(s_strLastError);
+      return true;
+    }
     std::string str = Name(dispid) + "(";
     for (size_t i = 0; i < args.size(); ++i) str += (i ? ", " : "") + Text(args[i]);
     Log(str + ")");
     if (dispid == DISPID_VE_ExportVideo) m_nStatus = VE_EXPORT_RUNNING;
     if (dispid == DISPID_VE_StopExport && m_nStatus == VE_EXPORT_RUNNING) m_nStatus = VE_EXPORT_STOPPED;
     if (result != nullptr) *result = VariantFromBool(TRUE);
+    if (s_fnAfterCall) s_fnAfterCall(str + ")");
     return true;
   }
   void SetEventSink(DispatchEventSink sink) override { m_sink = std::move(sink); }
@@ -208,6 +218,8 @@ class ShellTest : public ::testing::Test {
     unsetenv("PLATFORM_DRIVE_D");
     RecordingVideoEdit::s_nStatusAfterFinish = VE_EXPORT_SUCCEEDED;
     RecordingVideoEdit::s_pLog = nullptr;
+    RecordingVideoEdit::s_fnAfterCall = nullptr;
+    RecordingVideoEdit::s_strLastError.clear();
   }
   static void UseRecordingControl() {
     RegisterComponent(CLSID_VideoEdit, [] { return std::make_unique<RecordingVideoEdit>(); });

@@ -486,6 +486,10 @@ bool X11Driver::PumpEvents(int nTimeoutMs) {
   return true;
 }
 
+void X11Driver::PollEvents() {
+  if (IsReaderThread()) ProcessEvents(0);
+}
+
 // Every Xlib call that looks for events also tries to read the connection.
 // An idle wake-up reads nothing: when no request went out since the last
 // pass, nothing waits to be sent and no reply can have brought events along,

@@ -57,6 +57,7 @@ class X11Driver final : public core::Driver, public core::ForeignWindows, privat
   void WindowRaised(HWND hWnd) override;
   void Present(HWND hWnd, const Surface& surface, const Region& rgnDirty) override;
   void WaitForEvents(int nTimeoutMs) override;
+  void PollEvents() override;
   void Wake() override;
   void CaptureChanged(HWND hWnd) override;
   bool BeginMoveLoop(HWND hWnd, POINT ptScreen) override;

@@ -377,4 +377,26 @@ TEST_F(X11MessagingTest, ForeignNonPlatformWindowIsNotMessaged) {
   EXPECT_EQ(received[0].message_type, marker.xclient.message_type);
 }
 
+// A peek takes in what the display brought, as on Windows: work on the
+// user-interface thread that only peeks between its steps hears another
+// program's post.
+TEST_F(X11MessagingTest, PeekSeesAnotherProgramsPost) {
+  const UINT uExit = RegisterWindowMessageA("PL_MSG_LOADPLCONTROLEXIT");
+  HWND h = Create(UniqueTitle("peeker"), WS_POPUP, 0, RECT{0, 0, 0, 0});
+  ASSERT_NE(h, nullptr);
+  Settle();
+  const Window w = m_pDriver->XWindowOf(h);
+  Peer peer(UniqueTitle("poster"), true);
+  peer.Do([&] { peer.PostTo(w, static_cast<long>(peer.AtomOf("PL_MSG_LOADPLCONTROLEXIT")), 5, 6, true); });
+  MSG msg{};
+  bool bGot = false;
+  const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!bGot && std::chrono::steady_clock::now() < ceiling) {
+    bGot = PeekMessageA(&msg, h, uExit, uExit, PM_REMOVE) != FALSE;
+  }
+  ASSERT_TRUE(bGot);
+  EXPECT_EQ(msg.wParam, 5u);
+  EXPECT_EQ(msg.lParam, 6);
+}
+
 }  // namespace
