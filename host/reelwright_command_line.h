@@ -8,11 +8,17 @@
 
 #include <string>
 
+#include "reelwright/export_job.h"
+
 namespace host {
 
 // The command line's frame sizes (Reelwright's CommandLineFrameSize): codes
 // of their own, not the job file's (where 1 is DVD and 2 SVCD).
-enum class CommandLineFormat : int { kVcd = 0, kSvcd = 1, kDvd = 2 };
+enum class CommandLineFormat : int {
+  kVcd = CMDLINE_FORMAT_VCD,
+  kSvcd = CMDLINE_FORMAT_SVCD,
+  kDvd = CMDLINE_FORMAT_DVD,
+};
 
 // "vcd", "svcd", "dvd"; false for any other name.
 bool CommandLineFormatByName(const std::string& strName, CommandLineFormat& format);
