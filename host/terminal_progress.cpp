@@ -29,8 +29,13 @@ std::string FormatBarLine(int nPercent, long long nElapsedMs, int nColumns) {
                 strLeft.empty() ? "-:--" : strLeft.c_str());
   const int nBar = std::clamp(nColumns - 1 - static_cast<int>(std::string(tail).size()) - 2, 10, 50);
   const int nFull = nBar * p / 100;
-  return "[" + std::string(static_cast<size_t>(nFull), '#') + std::string(static_cast<size_t>(nBar - nFull), '.') +
-         "]" + tail;
+  // Appended piecewise: GCC 12's "[" + std::string trips a false -Wrestrict in Release.
+  std::string strLine = "[";
+  strLine.append(static_cast<size_t>(nFull), '#');
+  strLine.append(static_cast<size_t>(nBar - nFull), '.');
+  strLine += ']';
+  strLine += tail;
+  return strLine;
 }
 
 std::string FormatPlainLine(int nPercent, long long nElapsedMs) {
