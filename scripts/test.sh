@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test twice: in the normal
-# build and in the AddressSanitizer + UndefinedBehaviorSanitizer build (which
-# also runs the fuzz targets for a short while). The programs are also
-# compiled in Release, where the optimiser warns about more. Warnings are
-# errors in all three builds (PL_WERROR). Each test run has a private virtual
-# X server (scripts/with-xvfb.sh), ended with it.
+# Installs what is missing, checks the layout of the C++ lines the last
+# commit changed (scripts/check-format.sh), builds, and runs every test
+# twice: in the normal build and in the AddressSanitizer +
+# UndefinedBehaviorSanitizer build (which also runs the fuzz targets for a
+# short while). The programs are also compiled in Release, where the
+# optimiser warns about more. Warnings are errors in all three builds
+# (PL_WERROR). Each test run has a private virtual X server
+# (scripts/with-xvfb.sh), ended with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
+
+echo "== style of the last change =="
+bash scripts/check-format.sh
 
 echo "== normal build =="
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPL_WERROR=ON >/dev/null
