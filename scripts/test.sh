@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layout of the C++ lines the last
-# commit changed (scripts/check-format.sh), builds, and runs every test
+# commit changed (scripts/check-format.sh) and the shell scripts
+# (scripts/check-shell.sh), builds, and runs every test
 # twice: in the normal build and in the AddressSanitizer +
 # UndefinedBehaviorSanitizer build (which also runs the fuzz targets for a
 # short while). The programs are also compiled in Release, where the
@@ -14,8 +15,9 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 
-echo "== style of the last change =="
+echo "== style =="
 bash scripts/check-format.sh
+bash scripts/check-shell.sh
 
 echo "== normal build =="
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPL_WERROR=ON >/dev/null

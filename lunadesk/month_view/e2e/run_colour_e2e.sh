@@ -50,12 +50,12 @@ find_window() {
 
 # Waits until the count of a colour in the month view satisfies a test.
 #   wait_count OP N RRGGBB  (OP: -ge, -eq)
-view="261 39 489 189"  # the month view in window pixels (the panel lies 25 down)
+view=(261 39 489 189)  # the month view in window pixels (the panel lies 25 down)
 wait_count() {
   local n=0
   for _ in $(seq 1 200); do
-    n=$("$probe" "$wid" $view "$3") || fail "cannot read the window"
-    [ "$n" "$1" "$2" ] && return 0
+    n=$("$probe" "$wid" "${view[@]}" "$3") || fail "cannot read the window"
+    test "$n" "$1" "$2" && return 0
     sleep 0.05
   done
   echo "$n"

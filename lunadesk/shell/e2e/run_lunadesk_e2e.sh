@@ -34,7 +34,7 @@ for t in xdotool xwd xwininfo; do
 done
 # libfaketime itself (the faketime command would stand between us and the
 # process we end).
-libfaketime=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1 || true)
+libfaketime=$(compgen -G '/usr/lib/*/faketime/libfaketimeMT.so.1' | head -1 || true)
 if [ -z "$libfaketime" ]; then
   echo "lunadesk e2e: libfaketime is missing; skipped"
   exit 77
@@ -60,10 +60,10 @@ fail() {
 
 title="新旧节气日历"
 # Where things are, in window pixels: the panel lies 25 pixels down.
-clock="400 270 500 300"
-view="261 39 489 189"
-year_field="15 39 86 59"
-lunar_lines="15 85 250 165"
+clock=(400 270 500 300)
+view=(261 39 489 189)
+year_field=(15 39 86 59)
+lunar_lines=(15 85 250 165)
 
 # Screen pixels per window pixel of the next start.
 scale=1
@@ -128,7 +128,7 @@ reference "2022-06-30" june30-2022
 reference "2020-05-23" may23
 
 matches() {
-  "$tool" same "$work/$1.xwd" "$work/ref-$2.xwd" $view $lunar_lines || fail "$3"
+  "$tool" same "$work/$1.xwd" "$work/ref-$2.xwd" "${view[@]}" "${lunar_lines[@]}" || fail "$3"
 }
 
 echo "== with nothing done, only the clock changes"
@@ -136,7 +136,7 @@ start "2020-05-23 09:05:07"
 shot idle0
 sleep 3
 shot idle1
-read -r _ inside _ outside < <("$tool" diff "$work/idle0.xwd" "$work/idle1.xwd" $clock)
+read -r _ inside _ outside < <("$tool" diff "$work/idle0.xwd" "$work/idle1.xwd" "${clock[@]}")
 [ "$inside" -gt 0 ] || fail "the clock did not run"
 [ "$outside" -eq 0 ] || fail "$outside pixels changed outside the clock"
 matches idle1 may23 "the first picture differs from the reference"
@@ -146,7 +146,7 @@ echo "== a click on a day changes the lunar lines only"
 click 277 155
 shot day24
 # The year field had the focus and gave it to the view: its look changes too.
-read -r _ inside _ outside < <("$tool" diff "$work/idle1.xwd" "$work/day24.xwd" $view $clock 15 85 250 97 $year_field)
+read -r _ inside _ outside < <("$tool" diff "$work/idle1.xwd" "$work/day24.xwd" "${view[@]}" "${clock[@]}" 15 85 250 97 "${year_field[@]}")
 [ "$outside" -eq 0 ] || fail "$outside pixels changed outside the view, the lunar line, the year field and the clock"
 "$tool" same "$work/idle1.xwd" "$work/day24.xwd" 15 85 250 97 && fail "the lunar line did not change"
 
@@ -219,7 +219,7 @@ still_running() {
   for _ in $(seq 1 50); do
     sleep 0.1
     shot "run1"
-    read -r _ inside _ _ < <("$tool" diff "$work/run0.xwd" "$work/run1.xwd" $clock)
+    read -r _ inside _ _ < <("$tool" diff "$work/run0.xwd" "$work/run1.xwd" "${clock[@]}")
     [ "$inside" -gt 0 ] && return 0
   done
   fail "$1: the clock stopped"
@@ -272,23 +272,27 @@ no_other_window() {
   fail "a list or menu stayed open"
 }
 # Window pixel (x, y) on the screen, at the block's last pixel so that the
-# whole block counts.
-at() { echo $(($1 * scale + scale - 1)) $(($2 * scale + scale - 1)); }
+# whole block counts; into xy.
+at() { xy=($(($1 * scale + scale - 1)) $(($2 * scale + scale - 1))); }
 
 # Day 24, the view's context menu, 31 May, the month list, June.
 walk() {
   start "2020-05-23 09:05:07"
   shot "s$scale-start"
-  click $(at 277 155)
+  at 277 155
+  click "${xy[@]}"
   shot "s$scale-day24"
-  xdotool mousemove --window "$wid" $(at 277 155) click 3
+  xdotool mousemove --window "$wid" "${xy[@]}" click 3
   other_window >"$work/s$scale-menu"
   xdotool key Escape
   no_other_window
-  click $(at 277 175)
-  xdotool mousemove --window "$wid" $(at 120 49) click 1
+  at 277 175
+  click "${xy[@]}"
+  at 120 49
+  xdotool mousemove --window "$wid" "${xy[@]}" click 1
   other_window >"$work/s$scale-list"
-  click $(at 120 136)
+  at 120 136
+  click "${xy[@]}"
   no_other_window
   shot "s$scale-june"
   xdotool key Escape
@@ -301,9 +305,9 @@ walk
 scale=1
 "$tool" scaled 2 "$work/s2-start.xwd" "$work/s1-start.xwd" 0 0 500 270 0 270 400 300 ||
   fail "at scale 2 the window is not the unscaled picture enlarged"
-"$tool" scaled 2 "$work/s2-day24.xwd" "$work/day24.xwd" $view $lunar_lines ||
+"$tool" scaled 2 "$work/s2-day24.xwd" "$work/day24.xwd" "${view[@]}" "${lunar_lines[@]}" ||
   fail "a click at scale 2 did not choose day 24"
-"$tool" scaled 2 "$work/s2-june.xwd" "$work/ref-june30.xwd" $view $lunar_lines ||
+"$tool" scaled 2 "$work/s2-june.xwd" "$work/ref-june30.xwd" "${view[@]}" "${lunar_lines[@]}" ||
   fail "the month list at scale 2 did not lead to June 30"
 for what in menu list; do
   read -r x1 y1 w1 h1 <"$work/s1-$what"

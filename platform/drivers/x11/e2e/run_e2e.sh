@@ -172,7 +172,7 @@ read -r x1 y1 < <(position)
 echo "== with a window manager the drag is its job"
 "$win" fake-wm "$work/wm.log" &
 wm_pid=$!
-pids+=($wm_pid)
+pids+=("$wm_pid")
 for _ in $(seq 1 100); do
   if grep -qx ready "$work/wm.log" 2>/dev/null; then break; fi
   sleep 0.05
@@ -198,10 +198,10 @@ wait "$win_pid" || fail "the window program failed"
 echo "== two programs exchange messages"
 "$peer" child "$tag" >"$work/child.out" 2>&1 &
 child_pid=$!
-pids+=($child_pid)
+pids+=("$child_pid")
 "$peer" host "$tag" >"$work/host.out" 2>&1 &
 host_pid=$!
-pids+=($host_pid)
+pids+=("$host_pid")
 child_status=0
 host_status=0
 wait "$child_pid" || child_status=$?
