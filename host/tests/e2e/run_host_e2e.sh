@@ -12,6 +12,9 @@ host=$(realpath "$1")
 reel=$(realpath "$2")
 case_name=$3
 here=$(cd "$(dirname "$0")" && pwd)
+e2e_name="host e2e ($case_name)"
+# shellcheck source=scripts/e2e_lib.sh
+source "$here/../../../scripts/e2e_lib.sh"
 stats() { /usr/bin/python3 "$here/frame_stats.py" "$@"; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/host-e2e.XXXXXX")
@@ -22,13 +25,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "host e2e ($case_name): FAILED: $*" >&2
+# A failure shows the logs and the notes.
+e2e_on_fail() {
+  local f
   for f in "$work"/*.log "$work"/notes.txt; do
-    [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }
+    if [ -f "$f" ]; then
+      echo "--- $f"
+      cat "$f"
+    fi
   done
-  exit 1
 }
+
+# The host has ended.
+host_ended() { ! kill -0 "$host_pid" 2>/dev/null; }
 
 ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
 
@@ -101,12 +110,13 @@ all-vcd)
   (cd "$work" && TMPDIR=$work/tmp exec env -u DISPLAY "$host" export project.json --reelwright "$reel" --note-log notes.txt \
     >"$work/host.log" 2>&1) &
   host_pid=$!
+  # Its children, gathered while it runs.
   children=""
-  for _ in $(seq 1 100); do
+  gather_children() {
     children="$children $(pgrep -P "$host_pid" | tr '\n' ' ' || true)"
-    kill -0 "$host_pid" 2>/dev/null || break
-    sleep 0.05
-  done
+    host_ended
+  }
+  wait_until 10 gather_children || true
   wait "$host_pid" || fail "the host exited with $?"
   host_pid=""
   grep -q "^exported $work/out.mpg" "$work/host.log" || fail "the host did not say where the file is"
@@ -184,11 +194,8 @@ interrupt | terminate)
   (cd "$work" && TMPDIR=$work/tmp exec "$host" export project.json --reelwright "$reel" --note-log notes.txt \
     >"$work/host.log" 2>&1) &
   host_pid=$!
-  for _ in $(seq 1 600); do
-    if grep -q '^export' "$work/notes.txt" 2>/dev/null; then break; fi
-    kill -0 "$host_pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  progress_or_end() { grep -q '^export' "$work/notes.txt" 2>/dev/null || host_ended; }
+  wait_until 60 progress_or_end || true
   grep -q '^export' "$work/notes.txt" || fail "no progress before the interrupt"
   children=$(pgrep -P "$host_pid" | tr '\n' ' ' || true)
   kill -"$sig" "$host_pid"
@@ -293,7 +300,7 @@ no-room)
   # starts, with one line.
   make_project dvd 30
   mkdir "$work/small"
-  unshare -m true 2>/dev/null || { echo "host e2e (no-room): skipped, no mount namespaces here"; exit 77; }
+  unshare -m true 2>/dev/null || skip "no mount namespaces here"
   status=0
   # shellcheck disable=SC2016  # $0 and $@ are the inner shell's
   (cd "$work" && unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs small && exec "$0" "$@"' \
