@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the host's benchmarks (sourced): the 60-line song they export
 # and the median of a column of numbers.
 

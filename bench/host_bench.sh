@@ -20,7 +20,6 @@
 #   bash bench/host_bench.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 build=$(realpath "${1:-build}")
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" --target photoloom-host reelwright videoedit_render -j2 >/dev/null
@@ -92,7 +91,7 @@ for i, (t, k) in enumerate(entries):
         print(f"overlay|{job}/pictures/PLOutBuffer/{n}LRC.png|0|258|{t0!r}|{t1!r}")
 PY
 )
-echo "${#items[@]} items, $(ls "$work/job/pictures/PLOutBuffer" | wc -l) lyric pictures"
+echo "${#items[@]} items, $(find "$work/job/pictures/PLOutBuffer" -mindepth 1 -maxdepth 1 | wc -l) lyric pictures"
 
 # The same song as an ASS karaoke subtitle: each line from its stamp to the
 # next, each character filled smoothly over the line's wipe (at most 1 s a

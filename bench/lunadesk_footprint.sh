@@ -23,7 +23,7 @@ build="$(realpath "${1:-$here/build}")"
 asan="${2:-}"
 [ -n "$asan" ] && asan="$(realpath "$asan")"
 if [ -z "${DISPLAY:-}" ]; then
-  exec bash "$here/scripts/with-xvfb.sh" bash "$0" "$build" $asan
+  exec bash "$here/scripts/with-xvfb.sh" bash "$0" "$build" ${asan:+"$asan"}
 fi
 
 runs="${RUNS:-10}"
@@ -71,7 +71,7 @@ if command -v xclock >/dev/null 2>&1; then
   xclock_pid=$!
 fi
 # The pointer away from Lunadesk's window (it is centred).
-command -v xdotool >/dev/null 2>&1 && xdotool mousemove 1 1 || true
+if command -v xdotool >/dev/null 2>&1; then xdotool mousemove 1 1 || true; fi
 sleep 2
 t0="$(ticks "$pid")"; w0="$(switches "$pid")"
 if [ -n "$xclock_pid" ]; then xt0="$(ticks "$xclock_pid")"; xw0="$(switches "$xclock_pid")"; fi

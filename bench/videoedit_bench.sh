@@ -59,7 +59,7 @@ composited() {
   shift
   local w="${size%x*}" h="${size#*x}"
   local args=(-nostdin -v error -y -i "$work/bg.avi" -i "$work/main.avi" -i "$work/song.mp3" -i "$work/bgsong.mp3")
-  local graph="[0:v]scale=$w:$h[bg];[1:v]scale=$w:$h[main];[bg][main]overlay=0:0[v0]"
+  local graph="[0:v]scale=$w:${h}[bg];[1:v]scale=$w:${h}[main];[bg][main]overlay=0:0[v0]"
   local i s
   for i in $(seq 0 99); do
     args+=(-i "$work/${i}LRC.png")
@@ -120,7 +120,8 @@ pass=1
 for target in vcd dvd; do
   declare -A med=()
   for r in "${runs[@]}"; do
-    med[$r]="$(printf '%s\n' ${times[$target.$r]} | median)"
+    read -ra samples <<<"${times[$target.$r]}"
+    med[$r]="$(printf '%s\n' "${samples[@]}" | median)"
     echo "$target $r: median ${med[$r]} s, peak $((${mem[$target.$r]} / 1024)) MB"
   done
   ratio_floor="$(awk -v c="${med[component]}" -v f="${med[floor]}" 'BEGIN { printf "%.2f", c / f }')"

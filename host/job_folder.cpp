@@ -48,7 +48,11 @@ void AddMediaLines(std::string& out, const char* pszKeyword, const std::vector<M
   for (const MediaSpan& s : spans) {
     out += pszKeyword;
     out += ToWindowsPath(s.strPath.c_str()) + "|" + FormatSeconds(s.dStart) + "|" + FormatSeconds(s.dEnd);
-    if (bFlag) out += "|" + std::to_string(s.nFlag);
+    // Appended piecewise: GCC 12's "|" + std::string trips a false -Wrestrict in Release.
+    if (bFlag) {
+      out += '|';
+      out += std::to_string(s.nFlag);
+    }
     if (bFlag && FitField(s.fit) != nullptr) out += std::string("|") + FitField(s.fit);
     out += "\r\n";
   }

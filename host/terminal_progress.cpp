@@ -59,8 +59,13 @@ std::string FormatBarLine(int nPercent, long long nElapsedMs, int nColumns) {
     const int nShortest = &tail == &tails[2] ? 1 : 10;
     if (nBar < nShortest) continue;
     const int nFull = nBar * p / 100;
-    return "[" + std::string(static_cast<size_t>(nFull), '#') + std::string(static_cast<size_t>(nBar - nFull), '.') +
-           "]" + tail;
+    // Appended piecewise: GCC 12's "[" + std::string trips a false -Wrestrict in Release.
+    std::string strLine = "[";
+    strLine.append(static_cast<size_t>(nFull), '#');
+    strLine.append(static_cast<size_t>(nBar - nFull), '.');
+    strLine += ']';
+    strLine += tail;
+    return strLine;
   }
   // No room for a bar: the percent, as much as fits.
   return (std::to_string(p) + "%").substr(0, static_cast<size_t>(nRoom));

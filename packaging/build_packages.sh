@@ -16,6 +16,7 @@ copy=$scratch/photoloom-tools
 mkdir -p "$copy"
 if git -C "$source_tree" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   # Tracked and new files; a file deleted in the work tree is left out.
+  # shellcheck disable=SC2016  # the inner shell expands $f
   (cd "$source_tree" && git ls-files -z --cached --others --exclude-standard |
     xargs -0 sh -c 'for f; do [ -e "$f" ] || [ -L "$f" ] && printf "%s\0" "$f"; done; true' sh |
     tar --null -T - -cf -) | tar -xf - -C "$copy"

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain and test frameworks
   build-essential cmake pkg-config clang libclang-rt-dev
+  # the style checks of scripts/test.sh
+  clang-format shellcheck
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # platform: X11 driver, text, pictures
   libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libdeflate-dev

@@ -18,6 +18,7 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/with-xvfb.XXXXXX")
 xvfb_pid=""
+# shellcheck disable=SC2317  # reached through the trap below
 cleanup() {
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
@@ -45,7 +46,8 @@ if [ ! -s "$work/display" ]; then
   echo "with-xvfb: Xvfb gave no display number in time" >&2
   exit 1
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 
 status=0
 "$@" || status=$?

@@ -30,7 +30,7 @@ for deb in "$lunadesk" "$export" "$tools"; do
   [ -f "$deb" ] || fail "no $(basename "$deb") among: $(cd "$scratch" && ls ./*.deb)"
 done
 # Nothing else but their debug symbols.
-others=$(cd "$scratch" && ls ./*.deb | grep -vE '^./(lunadesk|photoloom-export|photoloom-tools)_|-dbgsym_') || true
+others=$(cd "$scratch" && find . -maxdepth 1 -name '*.deb' | grep -vE '^./(lunadesk|photoloom-export|photoloom-tools)_|-dbgsym_') || true
 [ -z "$others" ] || fail "other packages: $others"
 
 field() { dpkg-deb -f "$1" "$2"; }
@@ -55,7 +55,7 @@ has "$tools" Depends "lunadesk (>= $version)" "photoloom-export (>= $version)"
 # shows that the search finds them.
 closure() {
   local names
-  names=$(field "$1" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/:any//; s/ //g' | grep -v '^$')
+  names=$(field "$1" Depends | tr ',|' '\n' | sed 's/(.*)//; s/:any//; s/ //g' | grep -v '^$')
   # shellcheck disable=SC2086
   apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces \
     --no-enhances $names | grep -v '^ ' | grep -v '^<' | sort -u

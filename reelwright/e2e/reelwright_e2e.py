@@ -22,6 +22,17 @@ FAILURES = []
 WAIT = 120  # seconds: a generous ceiling for anything awaited
 
 
+def wait_until(done, seconds=WAIT, pause=0.05):
+    """Calls done() until it answers true or the seconds have passed;
+    returns its last answer. The one polling loop of these scenarios."""
+    end = time.monotonic() + seconds
+    while True:
+        answer = done()
+        if answer or time.monotonic() >= end:
+            return answer
+        time.sleep(pause)
+
+
 def check(ok, what):
     if not ok:
         FAILURES.append(what)
@@ -104,12 +115,7 @@ class Run:
         return [" ".join(l.split()[:1] + l.split()[2:]) for l in self.lines() if l.startswith(("main ", "export "))]
 
     def wait_log(self, done):
-        end = time.monotonic() + WAIT
-        while time.monotonic() < end:
-            if done(self.lines()):
-                return True
-            time.sleep(0.05)
-        return False
+        return bool(wait_until(lambda: done(self.lines())))
 
     def write(self, rel, text):
         path = os.path.join(self.dir, rel)
@@ -277,13 +283,16 @@ def scenario_missing_job(media):
     code = None
     if check(found != [], "missing job: the message box is shown"):
         # Enter answers the box once it has the focus.
-        end = time.monotonic() + WAIT
-        while code is None and time.monotonic() < end:
+        def answered():
+            nonlocal code
             subprocess.run(["xdotool", "windowfocus", found[0], "key", "Return"], env=r.env)
             try:
                 code = r.proc.wait(0.5)
             except subprocess.TimeoutExpired:
                 pass
+            return code is not None
+
+        wait_until(answered, pause=0)
     if code is None:
         code = r.finish()
     check(code == 1, "missing job: exit status %s" % code)

@@ -7,12 +7,12 @@
 #   browser_playback_test.sh VIDEOEDIT_RENDER
 # Exits 77 (skipped) when Chromium is not installed.
 set -euo pipefail
+e2e_name="browser playback"
+# shellcheck source=scripts/e2e_lib.sh
+source "$(dirname "$0")/../../scripts/e2e_lib.sh"
 render=$(realpath "${1:?usage: browser_playback_test.sh VIDEOEDIT_RENDER}")
 browser=$(command -v chromium || command -v chromium-browser || true)
-if [ -z "$browser" ]; then
-  echo "SKIP: Chromium is not installed (scripts/install-deps.sh installs it)"
-  exit 77
-fi
+[ -n "$browser" ] || skip "Chromium is not installed (scripts/install-deps.sh installs it)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/browser-playback-XXXXXX")
 pid=""
@@ -60,11 +60,10 @@ HTML
   "file://$work/page.html" >browser.out 2>browser.err &
 pid=$!
 # Wait for both reports (or an error), with a generous ceiling.
-for _ in $(seq 1 600); do
-  if grep -q 'PLAYBACK .* ERROR' browser.err || [ "$(grep -c 'PLAYBACK' browser.err)" -ge 2 ]; then break; fi
-  if ! kill -0 "$pid" 2>/dev/null; then break; fi
-  sleep 0.2
-done
+reported() {
+  grep -q 'PLAYBACK .* ERROR' browser.err || [ "$(grep -c 'PLAYBACK' browser.err)" -ge 2 ] || ! kill -0 "$pid" 2>/dev/null
+}
+wait_until 240 reported || true
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 pid=""

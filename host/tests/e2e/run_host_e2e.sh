@@ -12,6 +12,9 @@ host=$(realpath "$1")
 reel=$(realpath "$2")
 case_name=$3
 here=$(cd "$(dirname "$0")" && pwd)
+e2e_name="host e2e ($case_name)"
+# shellcheck source=scripts/e2e_lib.sh
+source "$here/../../../scripts/e2e_lib.sh"
 stats() { /usr/bin/python3 "$here/frame_stats.py" "$@"; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/host-e2e.XXXXXX")
@@ -22,13 +25,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "host e2e ($case_name): FAILED: $*" >&2
+# A failure shows the logs and the notes.
+e2e_on_fail() {
+  local f
   for f in "$work"/*.log "$work"/notes.txt; do
-    [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }
+    if [ -f "$f" ]; then
+      echo "--- $f"
+      cat "$f"
+    fi
   done
-  exit 1
 }
+
+# The host has ended.
+host_ended() { ! kill -0 "$host_pid" 2>/dev/null; }
 
 ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
 
@@ -81,7 +90,8 @@ check_shares() {
   done
   local i=0 line
   while read -r line; do
-    set -- $line
+    read -ra fields <<<"$line"
+    set -- "${fields[@]}"
     local left=$6 right=$8 sungright=${10} frame=${want[$i]%%:*} share=${want[$i]#*:}
     awk -v l="$left" -v r="$right" -v s="$sungright" -v want="$share" 'BEGIN {
       got = s < 0 ? 0 : (s - l + 1) / (r - l + 1); d = got - want; if (d < 0) d = -d; exit !(r > l && d <= 0.1) }' ||
@@ -100,18 +110,19 @@ all-vcd)
   (cd "$work" && TMPDIR=$work/tmp exec env -u DISPLAY "$host" export project.json --reelwright "$reel" --note-log notes.txt \
     >"$work/host.log" 2>&1) &
   host_pid=$!
+  # Its children, gathered while it runs.
   children=""
-  for _ in $(seq 1 100); do
+  gather_children() {
     children="$children $(pgrep -P "$host_pid" | tr '\n' ' ' || true)"
-    kill -0 "$host_pid" 2>/dev/null || break
-    sleep 0.05
-  done
+    host_ended
+  }
+  wait_until 10 gather_children || true
   wait "$host_pid" || fail "the host exited with $?"
   host_pid=""
   grep -q "^exported $work/out.mpg" "$work/host.log" || fail "the host did not say where the file is"
   [ -z "$(ls -A "$work/tmp")" ] || fail "the job folder was left behind: $(ls "$work/tmp")"
   for p in $children; do
-    if kill -0 "$p" 2>/dev/null; then fail "process $p ($(cat /proc/$p/comm 2>/dev/null)) outlived the host"; fi
+    if kill -0 "$p" 2>/dev/null; then fail "process $p ($(cat "/proc/$p/comm" 2>/dev/null)) outlived the host"; fi
   done
   [ "$(probe "$work/out.mpg" codec_name)" = mpeg1video ] || fail "not MPEG-1 video"
   [ "$(probe "$work/out.mpg" width)x$(probe "$work/out.mpg" height)" = 352x288 ] || fail "not 352x288"
@@ -176,32 +187,29 @@ plain)
   ;;
 interrupt | terminate)
   # Ctrl-C, or SIGTERM as a service manager sends it: status 128 + the signal.
-  if [ "$case_name" = interrupt ]; then sig=INT want=130 words="export interrupted"; else
-    sig=TERM want=143 words="export ended by SIGTERM"; fi
+  if [ "$case_name" = interrupt ]; then sig=INT want_status=130 words="export interrupted"; else
+    sig=TERM want_status=143 words="export ended by SIGTERM"; fi
   make_project dvd 40
   mkdir "$work/tmp"
   (cd "$work" && TMPDIR=$work/tmp exec "$host" export project.json --reelwright "$reel" --note-log notes.txt \
     >"$work/host.log" 2>&1) &
   host_pid=$!
-  for _ in $(seq 1 600); do
-    if grep -q '^export' "$work/notes.txt" 2>/dev/null; then break; fi
-    kill -0 "$host_pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  progress_or_end() { grep -q '^export' "$work/notes.txt" 2>/dev/null || host_ended; }
+  wait_until 60 progress_or_end || true
   grep -q '^export' "$work/notes.txt" || fail "no progress before the interrupt"
   children=$(pgrep -P "$host_pid" | tr '\n' ' ' || true)
   kill -"$sig" "$host_pid"
   status=0
   wait "$host_pid" || status=$?
   host_pid=""
-  [ "$status" -eq "$want" ] || fail "the host exited with $status, not $want"
+  [ "$status" -eq "$want_status" ] || fail "the host exited with $status, not $want_status"
   grep -q "^$words" "$work/host.log" || fail "the host did not say \"$words\""
   grep -q '^main 100 0$' "$work/notes.txt" || fail "Reelwright did not answer the exit request with (100, 0)"
   if grep -q '^main 838' "$work/notes.txt"; then fail "a finish note after the interrupt"; fi
   [ ! -e "$work/out.mpg" ] || fail "the partial file is still there"
   [ -z "$(ls -A "$work/tmp")" ] || fail "the job folder was left behind: $(ls "$work/tmp")"
-  if ls "$work" | grep -v -e '\.png$' -e '\.wav$' -e '\.lrc$' -e '\.json$' -e '\.log$' -e '^notes.txt$' -e '^tmp$' |
-    grep -q .; then
+  if find "$work" -mindepth 1 -maxdepth 1 -printf '%f\n' |
+    grep -v -e '\.png$' -e '\.wav$' -e '\.lrc$' -e '\.json$' -e '\.log$' -e '^notes.txt$' -e '^tmp$' | grep -q .; then
     fail "files left behind: $(ls "$work")"
   fi
   for p in $children; do
@@ -292,8 +300,9 @@ no-room)
   # starts, with one line.
   make_project dvd 30
   mkdir "$work/small"
-  unshare -m true 2>/dev/null || { echo "host e2e (no-room): skipped, no mount namespaces here"; exit 77; }
+  unshare -m true 2>/dev/null || skip "no mount namespaces here"
   status=0
+  # shellcheck disable=SC2016  # $0 and $@ are the inner shell's
   (cd "$work" && unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs small && exec "$0" "$@"' \
     "$host" export project.json --reelwright "$reel" --keep-job small >"$work/host.log" 2>&1) || status=$?
   [ "$status" -eq 2 ] || fail "the host exited with $status, not 2"

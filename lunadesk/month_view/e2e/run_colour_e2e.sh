@@ -9,16 +9,14 @@
 # Exit 77 (skipped) when there is no display or xdotool is missing.
 set -euo pipefail
 
+e2e_name="colour e2e"
+# shellcheck source=scripts/e2e_lib.sh
+source "$(dirname "$0")/../../../scripts/e2e_lib.sh"
+
 lunadesk=$1
 probe=$2
-if [ -z "${DISPLAY:-}" ]; then
-  echo "colour e2e: no DISPLAY; skipped"
-  exit 77
-fi
-if ! command -v xdotool >/dev/null 2>&1; then
-  echo "colour e2e: xdotool is missing; skipped"
-  exit 77
-fi
+need_display
+need_tools xdotool
 
 pid=""
 cleanup() {
@@ -26,39 +24,36 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "colour e2e: FAILED: $*" >&2
-  exit 1
+# A visible window with the exact title (or, find_window --class NAME,
+# window class), waited for with a generous ceiling; its id, or nothing.
+found=""
+visible_window() {
+  found=$(xdotool search --onlyvisible "$1" "^$2\$" 2>/dev/null | head -1 || true)
+  [ -n "$found" ]
 }
-
-# Waits (with a generous ceiling) for a visible window with the exact title
-# (or, find_window --class NAME, window class).
 find_window() {
   local what=--name
   if [ "$1" = --class ]; then
     what=--class
     shift
   fi
-  local w=""
-  for _ in $(seq 1 400); do
-    w=$(xdotool search --onlyvisible "$what" "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$w" ] && break
-    sleep 0.05
-  done
-  echo "$w"
+  wait_until 20 visible_window "$what" "$1" || true
+  echo "$found"
 }
+no_window() { [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true)" ]; }
 
-# Waits until the count of a colour in the month view satisfies a test.
+# Waits until the count of a colour in the month view satisfies a test;
+# prints the last count when it does not.
 #   wait_count OP N RRGGBB  (OP: -ge, -eq)
-view="261 39 489 189"  # the month view in window pixels (the panel lies 25 down)
+view=(261 39 489 189)  # the month view in window pixels (the panel lies 25 down)
+count=0
+count_is() {
+  count=$("$probe" "$wid" "${view[@]}" "$3") || fail "cannot read the window"
+  test "$count" "$1" "$2"
+}
 wait_count() {
-  local n=0
-  for _ in $(seq 1 200); do
-    n=$("$probe" "$wid" $view "$3") || fail "cannot read the window"
-    [ "$n" "$1" "$2" ] && return 0
-    sleep 0.05
-  done
-  echo "$n"
+  wait_until 10 count_is "$@" && return 0
+  echo "$count"
   return 1
 }
 
@@ -91,10 +86,7 @@ top=$((HEIGHT - 300 - border))
 xdotool mousemove --window "$chooser" $((border + 21)) $((top + 57)) click 1
 # OK: (8, 268)-(83, 291).
 xdotool mousemove --window "$chooser" $((border + 45)) $((top + 279)) click 1
-for _ in $(seq 1 200); do
-  [ -z "$(xdotool search --onlyvisible --name '^颜色$' 2>/dev/null || true)" ] && break
-  sleep 0.05
-done
+wait_until 10 no_window "颜色" || true
 
 echo "== the selected cell is red"
 wait_count -ge 300 "$red" >/dev/null || fail "the selected cell did not turn red"

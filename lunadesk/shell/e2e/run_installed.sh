@@ -10,10 +10,9 @@ build=$1
 lunadesk=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/lunadesk-installed.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "lunadesk installed: FAILED: $*" >&2
-  exit 1
-}
+e2e_name="lunadesk installed"
+# shellcheck source=scripts/e2e_lib.sh
+source "$(dirname "$0")/../../../scripts/e2e_lib.sh"
 
 # Runs a program headless for a moment; the window's PNG lands in $2.
 run_headless() {

@@ -20,30 +20,20 @@
 # Exit 77 (skipped) when there is no display or a tool is missing.
 set -euo pipefail
 
+e2e_name="lunadesk e2e"
+# shellcheck source=scripts/e2e_lib.sh
+source "$(dirname "$0")/../../../scripts/e2e_lib.sh"
+
 lunadesk=$1
 tool=$2
-if [ -z "${DISPLAY:-}" ]; then
-  echo "lunadesk e2e: no DISPLAY; skipped"
-  exit 77
-fi
-for t in xdotool xwd xwininfo; do
-  if ! command -v "$t" >/dev/null 2>&1; then
-    echo "lunadesk e2e: $t is missing; skipped"
-    exit 77
-  fi
-done
+need_display
+need_tools xdotool xwd xwininfo
 # libfaketime itself (the faketime command would stand between us and the
 # process we end).
-libfaketime=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1 || true)
-if [ -z "$libfaketime" ]; then
-  echo "lunadesk e2e: libfaketime is missing; skipped"
-  exit 77
-fi
+libfaketime=$(compgen -G '/usr/lib/*/faketime/libfaketimeMT.so.1' | head -1 || true)
+[ -n "$libfaketime" ] || skip "libfaketime is missing"
 # Preloaded into a sanitizer build, libfaketime hangs the program's start.
-if grep -qa AddressSanitizer "$lunadesk"; then
-  echo "lunadesk e2e: libfaketime cannot run beside AddressSanitizer; skipped"
-  exit 77
-fi
+if grep -qa AddressSanitizer "$lunadesk"; then skip "libfaketime cannot run beside AddressSanitizer"; fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lunadesk-e2e.XXXXXX")
 pid=""
@@ -53,58 +43,54 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "lunadesk e2e: FAILED: $*" >&2
-  exit 1
-}
-
 title="新旧节气日历"
 # Where things are, in window pixels: the panel lies 25 pixels down.
-clock="400 270 500 300"
-view="261 39 489 189"
-year_field="15 39 86 59"
-lunar_lines="15 85 250 165"
+clock=(400 270 500 300)
+view=(261 39 489 189)
+year_field=(15 39 86 59)
+lunar_lines=(15 85 250 165)
 
 # Screen pixels per window pixel of the next start.
 scale=1
 
+# Lunadesk's window is shown; its id into wid.
+shown() {
+  wid=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
+  [ -n "$wid" ]
+}
 # Starts Lunadesk with its clock at the given time; sets pid and wid.
 start() {
   LD_PRELOAD="$libfaketime" FAKETIME="@$1" PLATFORM_SCALE=$scale "$lunadesk" &
   pid=$!
   wid=""
-  for _ in $(seq 1 200); do
-    wid=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.05
-  done
-  [ -n "$wid" ] || fail "no window titled $title"
+  wait_until 20 shown || fail "no window titled $title"
   settle
 }
 
+# A screenshot a moment after the last agrees with it outside the clock.
+still() {
+  sleep 0.1
+  xwd -silent -id "$wid" > "$work/settle1.xwd"
+  if "$tool" same "$work/settle0.xwd" "$work/settle1.xwd" 0 0 $((500 * scale)) $((270 * scale)) \
+    0 0 $((400 * scale)) $((300 * scale)); then return 0; fi
+  mv "$work/settle1.xwd" "$work/settle0.xwd"
+  return 1
+}
 # Waits until two screenshots a moment apart agree outside the clock.
 settle() {
   xwd -silent -id "$wid" > "$work/settle0.xwd"
-  for _ in $(seq 1 100); do
-    sleep 0.1
-    xwd -silent -id "$wid" > "$work/settle1.xwd"
-    if "$tool" same "$work/settle0.xwd" "$work/settle1.xwd" 0 0 $((500 * scale)) $((270 * scale)) \
-      0 0 $((400 * scale)) $((300 * scale)); then return 0; fi
-    mv "$work/settle1.xwd" "$work/settle0.xwd"
-  done
-  fail "the window never settled"
+  wait_until 20 still || fail "the window never settled"
 }
+
+# The process pid has ended.
+ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 shot() { xwd -silent -id "$wid" > "$work/$1.xwd"; }
 
 # Ends the program with a key or a click; expects status 0.
 expect_exit_zero() {
   local status=0
-  for _ in $(seq 1 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$pid" 2>/dev/null; then
+  if ! wait_until 20 ended; then
     kill -KILL "$pid"
     fail "$1 did not end Lunadesk"
   fi
@@ -128,7 +114,7 @@ reference "2022-06-30" june30-2022
 reference "2020-05-23" may23
 
 matches() {
-  "$tool" same "$work/$1.xwd" "$work/ref-$2.xwd" $view $lunar_lines || fail "$3"
+  "$tool" same "$work/$1.xwd" "$work/ref-$2.xwd" "${view[@]}" "${lunar_lines[@]}" || fail "$3"
 }
 
 echo "== with nothing done, only the clock changes"
@@ -136,7 +122,7 @@ start "2020-05-23 09:05:07"
 shot idle0
 sleep 3
 shot idle1
-read -r _ inside _ outside < <("$tool" diff "$work/idle0.xwd" "$work/idle1.xwd" $clock)
+read -r _ inside _ outside < <("$tool" diff "$work/idle0.xwd" "$work/idle1.xwd" "${clock[@]}")
 [ "$inside" -gt 0 ] || fail "the clock did not run"
 [ "$outside" -eq 0 ] || fail "$outside pixels changed outside the clock"
 matches idle1 may23 "the first picture differs from the reference"
@@ -146,7 +132,7 @@ echo "== a click on a day changes the lunar lines only"
 click 277 155
 shot day24
 # The year field had the focus and gave it to the view: its look changes too.
-read -r _ inside _ outside < <("$tool" diff "$work/idle1.xwd" "$work/day24.xwd" $view $clock 15 85 250 97 $year_field)
+read -r _ inside _ outside < <("$tool" diff "$work/idle1.xwd" "$work/day24.xwd" "${view[@]}" "${clock[@]}" 15 85 250 97 "${year_field[@]}")
 [ "$outside" -eq 0 ] || fail "$outside pixels changed outside the view, the lunar line, the year field and the clock"
 "$tool" same "$work/idle1.xwd" "$work/day24.xwd" 15 85 250 97 && fail "the lunar line did not change"
 
@@ -188,11 +174,11 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 xdotool mousemove --window "$wid" 100 10 mousedown 1
 xdotool mousemove_relative --sync 20 10
 xdotool mousemove_relative --sync 40 30 mouseup 1
-for _ in $(seq 1 100); do
+moved() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
-  [ "$X,$Y" != "$x0,$y0" ] && break
-  sleep 0.05
-done
+  [ "$X,$Y" != "$x0,$y0" ]
+}
+wait_until 10 moved || true
 [ "$X,$Y" = "$((x0 + 60)),$((y0 + 40))" ] || fail "the strip drag left the window at $X,$Y, not $((x0 + 60)),$((y0 + 40))"
 
 echo "== Esc ends it"
@@ -215,23 +201,21 @@ echo "== without a window manager, minimize leaves the window running"
 still_running() {
   xwininfo -id "$wid" | grep -q "Map State: IsViewable" || fail "$1: the window is no longer shown"
   shot "run0"
+  wait_until 10 clock_ran || fail "$1: the clock stopped"
+}
+# A screenshot a moment after run0 differs from it inside the clock.
+clock_ran() {
   local inside=0
-  for _ in $(seq 1 50); do
-    sleep 0.1
-    shot "run1"
-    read -r _ inside _ _ < <("$tool" diff "$work/run0.xwd" "$work/run1.xwd" $clock)
-    [ "$inside" -gt 0 ] && return 0
-  done
-  fail "$1: the clock stopped"
+  sleep 0.1
+  shot "run1"
+  read -r _ inside _ _ < <("$tool" diff "$work/run0.xwd" "$work/run1.xwd" "${clock[@]}")
+  [ "$inside" -gt 0 ]
 }
 start "2020-05-23 09:05:07"
 # Nor does Lunadesk ask for it.
 "$tool" watch-iconify "$wid" 6 > "$work/iconify" &
 watcher=$!
-for _ in $(seq 1 100); do
-  grep -q watching "$work/iconify" && break
-  sleep 0.05
-done
+wait_until 10 grep -q watching "$work/iconify" || true
 xdotool mousemove --window "$wid" 457 12 click 1
 still_running "the minimize button"
 # A click still picks a day: 24 May changes the lunar line.
@@ -253,42 +237,47 @@ echo "== at scale 2 the same pictures, days, list and menu"
 other_window() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   local mx=$X my=$Y
-  for _ in $(seq 1 200); do
-    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
-      [ "$w" = "$wid" ] && continue
-      eval "$(xdotool getwindowgeometry --shell "$w")"
-      echo "$((X - mx)) $((Y - my)) $WIDTH $HEIGHT"
-      return 0
-    done
-    sleep 0.05
-  done
-  fail "no list or menu of Lunadesk is visible"
+  wait_until 20 shows_other || fail "no list or menu of Lunadesk is visible"
+  eval "$(xdotool getwindowgeometry --shell "$other")"
+  echo "$((X - mx)) $((Y - my)) $WIDTH $HEIGHT"
 }
-no_other_window() {
-  for _ in $(seq 1 200); do
-    [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -cvx "$wid" || true)" -eq 0 ] && return 0
-    sleep 0.05
+# A visible window of Lunadesk besides the main one; its id into other.
+other=""
+shows_other() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
+    [ "$w" = "$wid" ] && continue
+    other=$w
+    return 0
   done
-  fail "a list or menu stayed open"
+  return 1
+}
+no_other() { [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -cvx "$wid" || true)" -eq 0 ]; }
+no_other_window() {
+  wait_until 20 no_other || fail "a list or menu stayed open"
 }
 # Window pixel (x, y) on the screen, at the block's last pixel so that the
-# whole block counts.
-at() { echo $(($1 * scale + scale - 1)) $(($2 * scale + scale - 1)); }
+# whole block counts; into xy.
+at() { xy=($(($1 * scale + scale - 1)) $(($2 * scale + scale - 1))); }
 
 # Day 24, the view's context menu, 31 May, the month list, June.
 walk() {
   start "2020-05-23 09:05:07"
   shot "s$scale-start"
-  click $(at 277 155)
+  at 277 155
+  click "${xy[@]}"
   shot "s$scale-day24"
-  xdotool mousemove --window "$wid" $(at 277 155) click 3
+  xdotool mousemove --window "$wid" "${xy[@]}" click 3
   other_window >"$work/s$scale-menu"
   xdotool key Escape
   no_other_window
-  click $(at 277 175)
-  xdotool mousemove --window "$wid" $(at 120 49) click 1
+  at 277 175
+  click "${xy[@]}"
+  at 120 49
+  xdotool mousemove --window "$wid" "${xy[@]}" click 1
   other_window >"$work/s$scale-list"
-  click $(at 120 136)
+  at 120 136
+  click "${xy[@]}"
   no_other_window
   shot "s$scale-june"
   xdotool key Escape
@@ -301,9 +290,9 @@ walk
 scale=1
 "$tool" scaled 2 "$work/s2-start.xwd" "$work/s1-start.xwd" 0 0 500 270 0 270 400 300 ||
   fail "at scale 2 the window is not the unscaled picture enlarged"
-"$tool" scaled 2 "$work/s2-day24.xwd" "$work/day24.xwd" $view $lunar_lines ||
+"$tool" scaled 2 "$work/s2-day24.xwd" "$work/day24.xwd" "${view[@]}" "${lunar_lines[@]}" ||
   fail "a click at scale 2 did not choose day 24"
-"$tool" scaled 2 "$work/s2-june.xwd" "$work/ref-june30.xwd" $view $lunar_lines ||
+"$tool" scaled 2 "$work/s2-june.xwd" "$work/ref-june30.xwd" "${view[@]}" "${lunar_lines[@]}" ||
   fail "the month list at scale 2 did not lead to June 30"
 for what in menu list; do
   read -r x1 y1 w1 h1 <"$work/s1-$what"

@@ -5,9 +5,7 @@ if(TARGET platform_drivers_x11)
     add_executable(${prog} ${CMAKE_CURRENT_SOURCE_DIR}/drivers/x11/e2e/${prog}.cpp)
     target_link_libraries(${prog} PRIVATE platform)
   endforeach()
-  add_test(NAME x11_e2e
-           COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh bash
-                   ${CMAKE_CURRENT_SOURCE_DIR}/drivers/x11/e2e/run_e2e.sh
-                   $<TARGET_FILE:x11_e2e_window> $<TARGET_FILE:x11_e2e_peer>)
-  set_tests_properties(x11_e2e PROPERTIES LABELS x11 SKIP_RETURN_CODE 77 TIMEOUT 180)
+  pl_add_x11_test(x11_e2e TIMEOUT 180
+                  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/drivers/x11/e2e/run_e2e.sh
+                          $<TARGET_FILE:x11_e2e_window> $<TARGET_FILE:x11_e2e_peer>)
 endif()

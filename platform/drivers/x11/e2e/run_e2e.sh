@@ -19,18 +19,14 @@
 # Exit 77 (skipped) when there is no display or a tool is missing.
 set -euo pipefail
 
+e2e_name="x11 e2e"
+# shellcheck source=scripts/e2e_lib.sh
+source "$(dirname "$0")/../../../../scripts/e2e_lib.sh"
+
 win=$1
 peer=$2
-if [ -z "${DISPLAY:-}" ]; then
-  echo "x11 e2e: no DISPLAY; skipped"
-  exit 77
-fi
-for tool in xdotool xprop xwd; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "x11 e2e: $tool is missing; skipped"
-    exit 77
-  fi
-done
+need_display
+need_tools xdotool xprop xwd
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/x11-e2e.XXXXXX")
 pids=()
@@ -40,47 +36,41 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "x11 e2e: FAILED: $*" >&2
+e2e_on_fail() {
   if [ -f "$work/log" ]; then
-    echo "--- the window's log:" >&2
-    cat "$work/log" >&2
+    echo "--- the window's log:"
+    cat "$work/log"
   fi
-  exit 1
 }
 
 # Takes screenshots of the window into $1 until one matches the headless
 # picture at scale $2, up to a generous ceiling.
+shows_picture() {
+  xwd -id "$wid" -silent >"$1"
+  "$win" compare "$1" "$work/picture.ppm" "$2" 2>/dev/null
+}
 wait_picture() {
-  local shot=$1 scale=$2
-  for _ in $(seq 1 200); do
-    xwd -id "$wid" -silent >"$shot"
-    if "$win" compare "$shot" "$work/picture.ppm" "$scale" 2>/dev/null; then return 0; fi
-    sleep 0.05
-  done
-  "$win" compare "$shot" "$work/picture.ppm" "$scale"
+  wait_until 20 shows_picture "$1" "$2" || "$win" compare "$1" "$work/picture.ppm" "$2"
 }
 
 # Waits until the window stands at X Y, up to a generous ceiling.
+at=""
+stands_at() {
+  at=$(position)
+  [ "$at" = "$1 $2" ]
+}
 wait_position() {
-  local want="$1 $2" at
-  for _ in $(seq 1 200); do
-    at=$(position)
-    [ "$at" = "$want" ] && return 0
-    sleep 0.05
-  done
-  fail "the window stays at $at, not at $want"
+  wait_until 20 stands_at "$1" "$2" || fail "the window stays at $at, not at $1 $2"
 }
 
 # Waits until the log holds a line at least n times (default once).
+logged() { [ "$(grep -cx -- "$1" "$work/log" 2>/dev/null || true)" -ge "$2" ]; }
 wait_log() {
   local line=$1 n=${2:-1}
-  for _ in $(seq 1 200); do
-    if [ "$(grep -cx -- "$line" "$work/log" 2>/dev/null || true)" -ge "$n" ]; then return 0; fi
-    sleep 0.05
-  done
-  fail "the window never logged '$line' ($n times)"
+  wait_until 20 logged "$line" "$n" || fail "the window never logged '$line' ($n times)"
 }
+# The program's process has ended.
+gone() { ! kill -0 "$1" 2>/dev/null; }
 
 tag=$$
 title="e2e-window-$tag"
@@ -127,10 +117,7 @@ wait_log "char 208"
 
 echo "== the popup menu opens and chooses"
 xdotool mousemove --window "$wid" 20 20 click 2
-for _ in $(seq 1 200); do
-  if grep -q "^menu-item " "$work/log"; then break; fi
-  sleep 0.05
-done
+wait_until 20 grep -q "^menu-item " "$work/log" || true
 read -r _ item_x item_y < <(grep "^menu-item " "$work/log" | tail -n1) || fail "the menu did not open"
 xdotool mousemove "$item_x" "$item_y" click 1
 wait_log "command 202"
@@ -172,11 +159,8 @@ read -r x1 y1 < <(position)
 echo "== with a window manager the drag is its job"
 "$win" fake-wm "$work/wm.log" &
 wm_pid=$!
-pids+=($wm_pid)
-for _ in $(seq 1 100); do
-  if grep -qx ready "$work/wm.log" 2>/dev/null; then break; fi
-  sleep 0.05
-done
+pids+=("$wm_pid")
+wait_until 10 grep -qsx ready "$work/wm.log" || true
 xdotool mousemove --window "$wid" 100 10 mousedown 1
 wait_log "down 100 10" 2
 wait "$wm_pid" || fail "the stand-in window manager failed"
@@ -188,20 +172,17 @@ grep -qx "moveresize $((x1 + 100)) $((y1 + 10)) 8" "$work/wm.log" ||
 echo "== typing q ends the program"
 xdotool mousemove --window "$wid" 60 20 click 1
 xdotool type q
-for _ in $(seq 1 100); do
-  if ! kill -0 "$win_pid" 2>/dev/null; then break; fi
-  sleep 0.05
-done
+wait_until 10 gone "$win_pid" || true
 kill -0 "$win_pid" 2>/dev/null && fail "the window program did not end"
 wait "$win_pid" || fail "the window program failed"
 
 echo "== two programs exchange messages"
 "$peer" child "$tag" >"$work/child.out" 2>&1 &
 child_pid=$!
-pids+=($child_pid)
+pids+=("$child_pid")
 "$peer" host "$tag" >"$work/host.out" 2>&1 &
 host_pid=$!
-pids+=($host_pid)
+pids+=("$host_pid")
 child_status=0
 host_status=0
 wait "$child_pid" || child_status=$?
@@ -233,17 +214,20 @@ xdotool mousemove --window "$wid" 60 80 click 1
 wait_log "down 30 40" 2
 
 # The X geometry "X Y W H" of the program's visible window besides the main one.
-other_window() {
-  for _ in $(seq 1 200); do
-    for w in $(xdotool search --onlyvisible --pid "$win_pid" 2>/dev/null || true); do
-      [ "$w" = "$wid" ] && continue
-      eval "$(xdotool getwindowgeometry --shell "$w")"
-      echo "$X $Y $WIDTH $HEIGHT"
-      return 0
-    done
-    sleep 0.05
+other=""
+shows_other() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$win_pid" 2>/dev/null || true); do
+    [ "$w" = "$wid" ] && continue
+    other=$w
+    return 0
   done
-  fail "no popup window of the program is visible"
+  return 1
+}
+other_window() {
+  wait_until 20 shows_other || fail "no popup window of the program is visible"
+  eval "$(xdotool getwindowgeometry --shell "$other")"
+  echo "$X $Y $WIDTH $HEIGHT"
 }
 
 xdotool mousemove --window "$wid" 41 41 click 3
@@ -255,10 +239,7 @@ xdotool mousemove --window "$wid" 61 97 click 1
 wait_log "command 101"
 
 xdotool mousemove --window "$wid" 40 40 click 2
-for _ in $(seq 1 200); do
-  if grep -q "^menu-item " "$work/log"; then break; fi
-  sleep 0.05
-done
+wait_until 20 grep -q "^menu-item " "$work/log" || true
 read -r _ item_x item_y < <(grep "^menu-item " "$work/log" | tail -n1) || fail "the scaled menu did not open"
 read -r mx my _ < <(other_window)
 [ "$mx $my" = "$((x2 + 40)) $((y2 + 40))" ] || fail "the menu is at $mx,$my, not $((x2 + 40)),$((y2 + 40))"
@@ -281,10 +262,7 @@ read -r x3 y3 < <(position)
 [ "$x3 $y3" = "$((x2 + 40)) $((y2 + 30))" ] || fail "the scaled drag left the window at $x3,$y3, not $((x2 + 40)),$((y2 + 30))"
 xdotool mousemove --window "$wid" 120 40 click 1
 xdotool type q
-for _ in $(seq 1 100); do
-  if ! kill -0 "$win_pid" 2>/dev/null; then break; fi
-  sleep 0.05
-done
+wait_until 10 gone "$win_pid" || true
 kill -0 "$win_pid" 2>/dev/null && fail "the scaled window program did not end"
 wait "$win_pid" || fail "the scaled window program failed"
 
