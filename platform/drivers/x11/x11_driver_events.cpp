@@ -39,7 +39,12 @@ void X11Driver::FinishMoveIfButtonsUp(unsigned nState, POINT pt) {
 void X11Driver::DispatchEvent(XEvent& ev) {
   if (core::TraceOn(core::kTraceX11)) {
     HWND hWnd = LocalWindowOf(ev.xany.window);
-    core::TraceLine("trace x11 " + x11::DescribeXEvent(ev) + (hWnd != nullptr ? " " + core::TraceWindow(hWnd) : ""));
+    std::string strLine = "trace x11 " + x11::DescribeXEvent(ev);
+    if (hWnd != nullptr) {
+      strLine += ' ';
+      strLine += core::TraceWindow(hWnd);
+    }
+    core::TraceLine(strLine);
   }
   switch (ev.type) {
     case Expose: {
