@@ -14,7 +14,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+e2e_name="killed export"
+# shellcheck source=scripts/e2e_lib.sh
+source "$(dirname "$0")/../../scripts/e2e_lib.sh"
+# The names in the output's folder, hidden ones too, sorted, one blank after each.
+listing_of() { find "$1" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | tr '\n' ' '; }
 
 ffmpeg -nostdin -v error -y -f lavfi -i "color=c=green:s=64x64" -frames:v 1 "$work/still.bmp"
 mkdir "$work/out"
@@ -27,8 +31,9 @@ pid=$!
 # The export is under way once the process has a file of the folder open
 # with data in it; the ceiling only guards against a hang.
 writing=""
-for _ in $(seq 1 600); do
+writing_in_folder() {
   kill -0 "$pid" 2>/dev/null || fail "the export ended before it was killed"
+  local fd target
   for fd in /proc/"$pid"/fd/*; do
     target=$(readlink "$fd" 2>/dev/null || true)
     case "$target" in
@@ -36,17 +41,17 @@ for _ in $(seq 1 600); do
         if [ "$(stat -L -c %s "$fd" 2>/dev/null || echo 0)" -gt 0 ]; then writing="$target"; fi ;;
     esac
   done
-  [ -n "$writing" ] && break
-  sleep 0.1
-done
+  [ -n "$writing" ]
+}
+wait_until 120 writing_in_folder || true
 [ -n "$writing" ] || fail "no file was being written"
-listing=$(ls -A "$work/out")
+listing=$(listing_of "$work/out")
 [ -z "$listing" ] || fail "named files while the export runs: $listing"
 
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
-listing=$(ls -A "$work/out")
+listing=$(listing_of "$work/out")
 [ -z "$listing" ] || fail "left behind by the killed export: $listing"
 
 # A partial that a killed writer left under the hidden name, next to files
@@ -54,6 +59,6 @@ listing=$(ls -A "$work/out")
 touch "$work/out/.long.part-123456.mpg" "$work/out/.long.part-12345.mpg" "$work/out/.other.part-123456.mpg" \
       "$work/out/notes.txt"
 "$render" -q -o "$out" "video|$work/still.bmp|0|0.2" || fail "the export after the kill failed"
-listing=$(cd "$work/out" && ls -A | tr '\n' ' ')
+listing=$(listing_of "$work/out")
 [ "$listing" = ".long.part-12345.mpg .other.part-123456.mpg long.mpg notes.txt " ] || fail "folder after the export: $listing"
 echo "ok"

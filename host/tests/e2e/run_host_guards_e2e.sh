@@ -20,25 +20,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "host guards e2e ($case_name): FAILED: $*" >&2
+e2e_name="host guards e2e ($case_name)"
+# shellcheck source=scripts/e2e_lib.sh
+source "$(dirname "$0")/../../../scripts/e2e_lib.sh"
+e2e_on_fail() {
+  local f
   for f in "$work"/*.log "$work"/*/*.log "$work"/*notes*.txt; do
-    [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }
+    [ -f "$f" ] && { echo "--- $f"; cat "$f"; }
   done
-  exit 1
 }
 
 ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
 
 # wait_for FILE PATTERN PID: until the file has a line matching the pattern,
 # or the process has ended.
+has_line_or_ended() { grep -q "$2" "$1" 2>/dev/null || ! kill -0 "$3" 2>/dev/null; }
 wait_for() {
-  local i
-  for i in $(seq 1 1200); do
-    if grep -q "$2" "$1" 2>/dev/null; then return 0; fi
-    kill -0 "$3" 2>/dev/null || break
-    sleep 0.05
-  done
+  wait_until 60 has_line_or_ended "$@" || true
   grep -q "$2" "$1" 2>/dev/null
 }
 
@@ -127,6 +125,7 @@ media-errors)
   if unshare -m true 2>/dev/null; then
     clip blue.png '' | sed 's|"out.mpg"|"ro/out.mpg"|' >"$work/ro.json"
     status=0
+    # shellcheck disable=SC2016  # $1 and $@ are the inner shell's
     unshare -m sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"' sh "$work/ro" \
       "$host" export "$work/ro.json" --reelwright "$work/fake-reelwright" >"$work/out.log" 2>"$work/err.log" ||
       status=$?
