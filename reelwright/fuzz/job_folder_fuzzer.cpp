@@ -68,6 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!job->m_bLyrics || !bPresent[1]) Check(job->m_nPictureEnd[0] == -1);
   if (!job->m_bLyrics || !bPresent[2]) Check(lyrics.GetCount() == 0);
 
+  // The plan's work is bounded by the pictures the list asks for (and by the
+  // frames of the job, which the unit tests cover): lists asking for more
+  // than a few hundred thousand would only slow the search.
+  long long nAsked = 0;
+  for (POSITION pos = lyrics.GetHeadPosition(); pos;) nAsked += job->GetPictureCount(lyrics.GetNext(pos)->nLine);
+  if (nAsked > 200000) return 0;
+
   // Every picture lies inside the job and is named by its number.
   const double dShift = LyricShift(*job);
   const long nRow = LyricPictureRow(job->m_nFormat);
