@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const host::LyricSong song = host::ParseUserLyrics(utf8);
   size_t nLines = static_cast<size_t>(std::count(utf8.begin(), utf8.end(), '\n'));
-  if (!utf8.empty() && utf8.back() != '\n') ++nLines;
+  // A last line without a line end counts unless it is empty (or a lone CR).
+  const std::string last = utf8.substr(utf8.rfind('\n') == std::string::npos ? 0 : utf8.rfind('\n') + 1);
+  if (!last.empty() && last != "\r") ++nLines;
   Check(song.lines.size() == nLines);
   Check(song.nOffsetMs >= -86400000 && song.nOffsetMs <= 86400000);
   for (const host::LyricLine& line : song.lines) {
