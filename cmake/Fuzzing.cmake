@@ -1,8 +1,9 @@
 # libFuzzer targets.
 #
-# pl_add_fuzzer(NAME SOURCES ... LIBS ... [SECONDS n] [CORPUS dirs]): a
-# libFuzzer target that CTest runs for a short while over its corpus folders
-# (the first one receives the new inputs).
+# pl_add_fuzzer(NAME SOURCES ... LIBS ... [SECONDS n] [CORPUS dirs]
+#               [ARGS options]): a libFuzzer target that CTest runs for a
+# short while over its corpus folders (the first one receives the new
+# inputs), with libFuzzer's options ARGS (-max_len, -dict, ...).
 #
 # libFuzzer steers by the coverage of the code it runs, so a fuzz target must
 # not link the libraries the programs use: those are built without coverage
@@ -27,7 +28,7 @@ function(pl_add_fuzzer name)
   if(NOT PL_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "SECONDS;CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SECONDS;CORPUS" "SOURCES;LIBS;ARGS" ${ARGN})
   if(NOT F_SECONDS)
     set(F_SECONDS 20)
   endif()
@@ -45,7 +46,7 @@ function(pl_add_fuzzer name)
   if(F_CORPUS)
     set(corpus_args ${F_CORPUS})
   endif()
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 ${corpus_args})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 ${F_ARGS} ${corpus_args})
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()
 

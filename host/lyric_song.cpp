@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "host/text_encoding.h"
 
@@ -110,10 +111,12 @@ std::string TakeWordStamps(const std::string& text, std::vector<std::pair<int, i
   size_t i = 0;
   while (i < text.size()) {
     if (text[i] == '<') {
-      const size_t nClose = text.find('>', i + 1);
+      // Stamps are short: a far '>' is no stamp's end, and is not looked
+      // for (a line of many '<' would cost its length for each).
+      const size_t nNear = std::string_view(text).substr(i + 1, 16).find('>');
+      const size_t nClose = nNear == std::string_view::npos ? std::string::npos : i + 1 + nNear;
       int nMs = 0;
-      // Stamps are short: a far '>' is no stamp's end.
-      if (nClose != std::string::npos && nClose - i <= 16 && ParseStamp(Trim(text.substr(i + 1, nClose - i - 1)), nMs)) {
+      if (nClose != std::string::npos && ParseStamp(Trim(text.substr(i + 1, nClose - i - 1)), nMs)) {
         words.emplace_back(nWipe, nMs);
         i = nClose + 1;
         continue;

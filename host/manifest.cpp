@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -271,6 +272,30 @@ std::string LineColumn(const std::string& strText, size_t nByte) {
   return "line " + std::to_string(nLine) + ", column " + std::to_string(nByte - nLineStart + 1);
 }
 
+// The message as one line: the control characters a JSON string may hold
+// (a line end, an escape sequence) written as JSON writes them.
+std::string OneLine(const std::string& strMessage) {
+  std::string out;
+  out.reserve(strMessage.size());
+  for (char c : strMessage) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7F) {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", b);
+      out += buffer;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 int FormatCode(OutputFormat format) {
@@ -350,22 +375,23 @@ bool ParseManifest(const std::string& strText, const std::string& strBaseDir, Ma
       // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." -> the reason.
       const size_t nColon = strWhat.find(": ");
       if (nColon != std::string::npos) strWhat = strWhat.substr(nColon + 2);
-      *pError = "manifest is not JSON at " + LineColumn(strText, e.byte > 0 ? e.byte - 1 : 0) + ": " + strWhat;
+      *pError = OneLine("manifest is not JSON at " + LineColumn(strText, e.byte > 0 ? e.byte - 1 : 0) + ": " + strWhat);
     }
     return false;
   }
   if (!strDuplicate.empty()) {
-    if (pError != nullptr) *pError = "manifest: the key \"" + strDuplicate.substr(0, 80) + "\" is given twice in one object";
+    if (pError != nullptr)
+      *pError = OneLine("manifest: the key \"" + strDuplicate.substr(0, 80) + "\" is given twice in one object");
     return false;
   }
   Manifest m;
   try {
     ParseRoot(root, strBaseDir, m);
   } catch (const ManifestError& e) {
-    if (pError != nullptr) *pError = e.strMessage;
+    if (pError != nullptr) *pError = OneLine(e.strMessage);
     return false;
   } catch (const json::exception& e) {
-    if (pError != nullptr) *pError = std::string("manifest: ") + e.what();
+    if (pError != nullptr) *pError = OneLine(std::string("manifest: ") + e.what());
     return false;
   }
   manifest = std::move(m);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "videoedit/video_edit_ids.h"
+
 long LyricPictureRow(int nFormat) { return JobFileOutput(nFormat).nLyricRow; }
 
 double LyricShift(const ExportJob& job) {
@@ -26,6 +28,10 @@ void ForEachLyricPicture(const ExportJob& job, const CLyricFile& lyrics, double 
   const CString strFolder = job.m_strPictureDir + "\\PLOutBuffer\\";
   auto mapped = [&job, dShift](double t) { return job.m_bCutMode ? t - job.m_dAlignStart : t + dShift; };
 
+  // The video component takes nothing from its limit on, whatever length
+  // the media lines asked for (an infinite one among them).
+  const double dShownEnd = std::min<double>(job.m_fLength, kVideoEditMaxSeconds);
+
   POSITION pos = lyrics.GetHeadPosition();
   const LyricEntry* pEntry = lyrics.GetNext(pos);
   while (pEntry != nullptr && !StopRequested(pStop)) {
@@ -35,8 +41,9 @@ void ForEachLyricPicture(const ExportJob& job, const CLyricFile& lyrics, double 
     if (job.m_bCutMode && entry.dTime < job.m_dAlignEnd) continue;
     const float fStart = static_cast<float>(mapped(entry.dTime));
     // Nothing is shown from the job's end on: the video would otherwise grow
-    // by black, silent frames.
-    if (fStart >= job.m_fLength) continue;
+    // by black, silent frames. A start that is no time (an alignment beyond
+    // the reals) shows nothing either.
+    if (!std::isfinite(fStart) || fStart >= dShownEnd) continue;
     const float fEnd = pNext != nullptr ? static_cast<float>(mapped(pNext->dTime)) : job.m_fLength;
     const int nPictures = job.GetPictureCount(entry.nLine);
     if (nPictures <= 0) continue;
@@ -59,8 +66,8 @@ void ForEachLyricPicture(const ExportJob& job, const CLyricFile& lyrics, double 
       picture.y = y;
       picture.dStart = fStart + static_cast<float>(j) * fStep;
       picture.dEnd = j == nCount - 1 ? fEnd : fStart + static_cast<float>(j + 1) * fStep;
-      if (picture.dStart >= job.m_fLength) break;
-      picture.dEnd = std::min(picture.dEnd, static_cast<double>(job.m_fLength));
+      if (picture.dStart >= dShownEnd) break;
+      picture.dEnd = std::min(picture.dEnd, dShownEnd);
       onPicture(picture);
     }
   }

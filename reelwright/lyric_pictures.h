@@ -4,8 +4,9 @@
 //
 // Each lyric line is shown picture by picture, one capped step apart, and
 // its last picture stays until the next entry begins or the job ends.
-// Nothing is shown from the job's length on: an entry stamped at or after it
-// gives no pictures, and no picture ends after it. A line shows at most
+// Nothing is shown from the job's length on, nor from the video component's
+// limit on: an entry stamped at or after it gives no pictures, and no picture
+// ends after it; an entry whose start is no number gives none either. A line shows at most
 // kMaxPicturesPerSecond pictures a second of its span (and one more): of a
 // list asking for more, every so many, always its last.
 #pragma once

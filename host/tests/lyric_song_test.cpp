@@ -115,5 +115,17 @@ TEST(LyricSong, AStopRequestEndsTheReadingEarly) {
   EXPECT_EQ(ParseUserLyrics(text, [] { return false; }).lines.size(), 20000u);
 }
 
+// A '<' opens a word stamp only with a '>' close by: a long line of them
+// (with or without a far '>') is text, read once.
+TEST(LyricSong, ALineOfManyOpeningAngleBracketsIsText) {
+  for (const char* pszEnd : {"", ">", "<00:01.00>"}) {
+    const std::string text = std::string(1000000, '<') + pszEnd;
+    const LyricSong song = ParseUserLyrics("[00:01.00]" + text);
+    ASSERT_EQ(song.lines.size(), 1u);
+    EXPECT_EQ(song.lines[0].text.size(), 1000000u + (pszEnd[0] == '>' ? 1 : 0)) << pszEnd;
+    EXPECT_EQ(song.lines[0].words.size(), pszEnd[0] == '<' ? 1u : 0u) << pszEnd;
+  }
+}
+
 }  // namespace
 }  // namespace host

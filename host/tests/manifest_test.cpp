@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/tests/temp_folder.h"
 
 namespace host {
@@ -88,13 +90,20 @@ TEST_F(ManifestTest, EveryMistakeNamesItsField) {
        "manifest: the key \"format\" is given twice in one object"},
       {R"({"output": "o.mpg", "format": "vcd", "clips": [{"path": "a.png\u0000.txt", "start": 0, "end": 4}]})",
        "clips[0].path: must not contain '|', a line end or a NUL character"},
+      // Values and keys quoted in the message keep it one line: their
+      // control characters are written as JSON writes them.
+      {R"({"output": "o.mpg", "format": "a\nb\u001b[2J", )" + clip + "}",
+       "format: unknown format \"a\\nb\\u001b[2J\""},
+      {R"({"output": "o.mpg", "format": "vcd", "x\r\ny": 1, )" + clip + "}", "x\\r\\ny: unknown field"},
+      {R"({"output": "o.mpg", "format": "vcd", "a\t": 1, "a\t": 2, )" + clip + "}",
+       "manifest: the key \"a\\t\" is given twice in one object"},
   };
   for (const Case& c : cases) {
     Manifest m;
     std::string error;
     EXPECT_FALSE(Parse(c.text, m, error)) << c.text;
     EXPECT_EQ(error.rfind(c.start, 0), 0u) << "got: " << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](char ch) { return ch >= 0 && ch < 0x20; })) << error;
   }
 }
 

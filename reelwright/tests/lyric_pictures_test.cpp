@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "reelwright/job_files.h"
 #include "reelwright/tests/reader_test_folder.h"
+#include "videoedit/video_edit_ids.h"
 
 namespace {
 
@@ -163,6 +165,32 @@ TEST_F(LyricPicturesTest, APictureEndOfTwoToTheThirtyFirstFromTheListIsBounded) 
   long long nCount = 0;
   ForEachLyricPicture(*m_pJob, m_lyrics, 0.0, [&nCount](const LyricPicture&) { ++nCount; });
   EXPECT_EQ(nCount, 600LL * kMaxPicturesPerSecond + 1);
+}
+
+// A media line beyond the float range makes the job endless; the video
+// component still takes nothing from its limit on, so no picture is planned
+// after it (rather than millions that it would refuse).
+TEST_F(LyricPicturesTest, AnEndlessJobShowsNothingFromTheComponentsLimitOn) {
+  m_pJob->m_nPictureEnd[0] = 2147483646;
+  m_pJob->m_fLength = std::numeric_limits<float>::infinity();
+  const std::vector<LyricPicture> p = Plan("[599:50]a\n");
+  ASSERT_EQ(p.size(), 125u);  // 35990.00, 35990.08, ... 35999.92
+  EXPECT_NEAR(p.front().dStart, 35990.0, 1e-3);
+  for (const LyricPicture& picture : p) EXPECT_LE(picture.dEnd, kVideoEditMaxSeconds);
+  EXPECT_DOUBLE_EQ(p.back().dEnd, kVideoEditMaxSeconds);
+}
+
+// An alignment beyond the reals shifts every entry to no time at all: they
+// give no pictures (not ones whose times are not numbers).
+TEST_F(LyricPicturesTest, EntriesShiftedToNoTimeGiveNoPictures) {
+  m_pJob->m_nPictureEnd[0] = 3;
+  m_pJob->m_fLength = 30.0f;
+  m_pJob->m_strAlignName = "intro";
+  m_pJob->m_dAlignStart = std::numeric_limits<double>::infinity();
+  m_pJob->m_dAlignEnd = 0.0;
+  EXPECT_TRUE(Plan("[00:01]a\n[00:02]b\n").empty());
+  m_pJob->m_dAlignEnd = std::numeric_limits<double>::infinity();  // inf - inf
+  EXPECT_TRUE(Plan("[00:01]a\n[00:02]b\n").empty());
 }
 
 TEST_F(LyricPicturesTest, LinesOutsideThePictureTableGiveNoPictures) {
