@@ -29,7 +29,7 @@ fi
 # Older git clang-format exits 0 even when it prints a diff, newer ones 1:
 # the diff itself tells.
 status=0
-out=$(git clang-format --diff "$base" 2>&1) || status=$?
+out=$(git clang-format --extensions c,cc,cpp,cxx,h,hh,hpp --diff "$base" 2>&1) || status=$?
 if [ "$status" -gt 1 ]; then
   printf '%s\n' "$out" >&2
   echo "check-format: git clang-format failed ($status)" >&2
