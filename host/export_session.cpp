@@ -309,6 +309,7 @@ int Session::Conclude(const SessionFacts& facts) {
   // Only an export that succeeded is shown whole.
   if (nCode == 0 && m_spec.finish == FinishNote::kAllMode) m_progress.Succeeded(ElapsedMs());
   m_progress.Finish("");
+  m_windows.ShowVerdict(nCode == 0);
   std::fprintf(nCode == 0 ? stdout : m_pErr, "%s\n", strLine.c_str());
   m_windows.SetHeadingText(Utf8ToGbk(nCode == 0 ? "\xE5\xAF\xBC\xE5\x87\xBA\xE5\xAE\x8C\xE6\x88\x90"    // 导出完成
                                                 : "\xE5\xAF\xBC\xE5\x87\xBA\xE6\x9C\xAA\xE5\xAE\x8C\xE6\x88\x90"));  // 导出未完成

@@ -103,6 +103,13 @@ void HostWindows::SetHeadingText(const std::string& strGbk) {
   if (m_hExport != nullptr) InvalidateRect(m_hExport, nullptr, TRUE);
 }
 
+void HostWindows::ShowVerdict(bool bSucceeded) {
+  m_bSucceeded = bSucceeded;
+  if (m_hExport != nullptr) InvalidateRect(m_hExport, nullptr, FALSE);
+}
+
+int HostWindows::ShownPercent() const { return m_bSucceeded ? 100 : std::min(m_nPercent, 99); }
+
 void HostWindows::Receive(bool bExport, WPARAM wParam, LPARAM lParam) {
   const HostNote note{bExport, wParam, lParam};
   m_notes.push_back(note);
@@ -135,7 +142,7 @@ void HostWindows::Paint(HDC hdc) {
   std::string strHeading = m_strHeading;
   if (strHeading.empty()) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s  %d%%", kExporting, m_nPercent);
+    std::snprintf(buffer, sizeof buffer, "%s  %d%%", kExporting, ShownPercent());
     strHeading = buffer;
   }
   RECT rc = l.rcHeading;
@@ -146,7 +153,7 @@ void HostWindows::Paint(HDC hdc) {
   HBRUSH hFill = CreateSolidBrush(kBarFillColor);
   ::FillRect(hdc, &l.rcBar, hTrough);
   FrameRect(hdc, &l.rcBar, hFrame);
-  const RECT rcFill = l.FillRect(m_nPercent);
+  const RECT rcFill = l.FillRect(ShownPercent());
   if (rcFill.right > rcFill.left) ::FillRect(hdc, &rcFill, hFill);
   DeleteObject(hFrame);
   DeleteObject(hTrough);

@@ -63,6 +63,11 @@ class HostWindows {
   void SetStatusText(const std::string& strGbk);
   // The heading once the export is over (GBK).
   void SetHeadingText(const std::string& strGbk);
+  // The host's verdict: only an export that succeeded shows a whole bar.
+  // Until then the bar stops at 99 %, whatever the notes said: Reelwright
+  // sends its finish note, and may reach 100 %, for a failed export too.
+  void ShowVerdict(bool bSucceeded);
+  int ShownPercent() const;
 
   // Called after each note; and when the user closes the export window.
   std::function<void(const HostNote&)> onNote;
@@ -82,6 +87,7 @@ class HostWindows {
   int m_nPercent = 0;
   bool m_bFinished = false;
   bool m_bStopped = false;
+  bool m_bSucceeded = false;
   std::string m_strStatus;
   std::string m_strHeading;
 };

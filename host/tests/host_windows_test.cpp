@@ -66,6 +66,11 @@ TEST_F(HostWindowsTest, TheBarFollowsThePercentAndTheNotesAreKept) {
   SendMessageA(FindWindowA(nullptr, kMainWindowTitle), m_uNote, 838, 838);
   headless::RunUntilIdle();
   EXPECT_TRUE(m_windows.Finished());
+  // Reelwright's finish note comes after a failed export too: only the
+  // host's verdict fills the bar.
+  EXPECT_EQ(FilledColumns(), nInner * 99 / 100);
+  m_windows.ShowVerdict(true);
+  headless::RunUntilIdle();
   EXPECT_EQ(FilledColumns(), nInner);
   ASSERT_EQ(m_windows.Notes().size(), 3u);
   EXPECT_TRUE(m_windows.Notes()[0].bExportWindow);
@@ -73,6 +78,17 @@ TEST_F(HostWindowsTest, TheBarFollowsThePercentAndTheNotesAreKept) {
   EXPECT_FALSE(m_windows.Notes()[2].bExportWindow);
   if (const char* dir = std::getenv("HOST_TEST_PICTURES"))
     headless::WritePng(m_windows.ExportWindow(), (std::string(dir) + "/export_window.png").c_str());
+}
+
+// A failed export never shows a whole bar, whatever percent came.
+TEST_F(HostWindowsTest, AFailedExportNeverShowsAWholeBar) {
+  const int nInner = GetProgressLayout().rcBar.right - GetProgressLayout().rcBar.left - 4;
+  Post(kExportWindowTitle, 100, 100);
+  SendMessageA(FindWindowA(nullptr, kMainWindowTitle), m_uNote, 838, 838);
+  m_windows.ShowVerdict(false);
+  headless::RunUntilIdle();
+  EXPECT_EQ(m_windows.ShownPercent(), 99);
+  EXPECT_EQ(FilledColumns(), nInner * 99 / 100);
 }
 
 TEST_F(HostWindowsTest, TheStopNoteAndTheCloseButton) {
