@@ -76,8 +76,7 @@ TEST_F(HostWindowsTest, TheBarFollowsThePercentAndTheNotesAreKept) {
   EXPECT_TRUE(m_windows.Notes()[0].bExportWindow);
   EXPECT_EQ(m_windows.Notes()[1].wParam, 60u);
   EXPECT_FALSE(m_windows.Notes()[2].bExportWindow);
-  if (const char* dir = std::getenv("HOST_TEST_PICTURES"))
-    headless::WritePng(m_windows.ExportWindow(), (std::string(dir) + "/export_window.png").c_str());
+  EXPECT_TRUE(headless::KeepPng(m_windows.ExportWindow(), "export_window.png"));
 }
 
 // A failed export never shows a whole bar, whatever percent came.

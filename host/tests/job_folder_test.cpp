@@ -65,10 +65,10 @@ void ReadJob(const std::string& strDriveC, ReadBack& r) {
 TEST_F(JobFolderTest, ReelwrightReadsTheJobTheHostWrote) {
   Write("song.lrc",
         "[ti:t]\n"
-        "[00:01.00]\xE6\x9C\x88\xE4\xBA\xAE\xE5\x85\x89\n"  // 月亮光
+        "[00:01.00]月亮光\n"
         "\n"
-        "[00:04.00][00:08.00]a b\n"                           // shown twice
-        "[00:06.00]\n");                                      // clears
+        "[00:04.00][00:08.00]a b\n"  // shown twice
+        "[00:06.00]\n");             // clears
   const Manifest m = MakeManifest(R"(, "lyrics": {"file": "song.lrc", "align": {"name": "n", "start": 1, "end": 3}})");
   JobFolderReport report;
   std::string error;
@@ -143,13 +143,13 @@ TEST_F(JobFolderTest, ReelwrightReadsTheJobTheHostWrote) {
 // every line at the player's time, with its text.
 TEST_F(JobFolderTest, ReelwrightReadsThePlayersTimes) {
   Write("song.lrc",
-        "\xEF\xBB\xBF[ti:\xE6\x9C\x88]\n"            // a tag line
-        "[offset:+1000]\n"                            // the player's offset
-        "[00:02.50][00:10.00]\xE6\x9C\x88\xE4\xBA\xAE\n"  // two stamps
+        "\xEF\xBB\xBF[ti:月]\n"       // a byte-order mark, a tag line
+        "[offset:+1000]\n"            // the player's offset
+        "[00:02.50][00:10.00]月亮\n"  // two stamps
         "just words\n"
-        "[00:05.05]a [b] <c> <00:05.50>d\n"           // brackets, a word stamp
-        "[00:07.00]\n"                                // a line that clears
-        "[00:08.00]\xF0\x9F\x8C\x99 x\n");             // a character GBK lacks
+        "[00:05.05]a [b] <c> <00:05.50>d\n"  // brackets, a word stamp
+        "[00:07.00]\n"                       // a line that clears
+        "[00:08.00]🌙 x\n");                  // a character GBK lacks
   const Manifest m = MakeManifest(R"(, "lyrics": {"file": "song.lrc"})");
   JobFolderReport report;
   std::string error;
@@ -166,11 +166,7 @@ TEST_F(JobFolderTest, ReelwrightReadsThePlayersTimes) {
     std::string text;
   };
   const Expected expected[] = {
-      {1.5, "\xE6\x9C\x88\xE4\xBA\xAE"},
-      {4.05, "a \xEF\xBC\xBB" "b\xEF\xBC\xBD <c> d"},
-      {6.0, " "},
-      {7.0, "? x"},
-      {9.0, "\xE6\x9C\x88\xE4\xBA\xAE"},
+      {1.5, "月亮"}, {4.05, "a ［b］ <c> d"}, {6.0, " "}, {7.0, "? x"}, {9.0, "月亮"},
   };
   ASSERT_EQ(r.lyrics.GetCount(), 5);
   for (int i = 0; i < 5; ++i) {
@@ -215,7 +211,7 @@ TEST_F(JobFolderTest, MoreLinesThanReelwrightsTableHoldsAreRefused) {
 // Drawn in steps, as the host does while its X server starts, the job is
 // the job written at once; the job file only comes with Finish.
 TEST_F(JobFolderTest, AJobDrawnInStepsIsTheJobWrittenAtOnce) {
-  Write("song.lrc", "[00:01.00]\xE6\x9C\x88\xE4\xBA\xAE\n[00:02.00]ab\n[00:03.00]c\n");
+  Write("song.lrc", "[00:01.00]月亮\n[00:02.00]ab\n[00:03.00]c\n");
   const Manifest m = MakeManifest(R"(, "lyrics": {"file": "song.lrc"})");
   JobFolderReport report;
   std::string error;
@@ -241,7 +237,7 @@ TEST_F(JobFolderTest, AJobDrawnInStepsIsTheJobWrittenAtOnce) {
 // writing): the step gives up at once, and no job file is written.
 TEST_F(JobFolderTest, AStopRequestIsHeardBetweenLinesInEveryStep) {
   std::string lrc;
-  for (int i = 0; i < 40; ++i) lrc += FormatStamp(1000 + i * 250) + "\xE6\x9C\x88\xE4\xBA\xAE\n";
+  for (int i = 0; i < 40; ++i) lrc += FormatStamp(1000 + i * 250) + "月亮\n";
   Write("song.lrc", lrc);
   const Manifest m = MakeManifest(R"(, "lyrics": {"file": "song.lrc"})");
   int nAsks = 0;

@@ -8,19 +8,20 @@
 
 #include "host/text_encoding.h"
 #include "platform/gdi/png_writer.h"
+#include "platform/testing/gbk_text.h"
+#include "platform/testing/test_png.h"
 
 namespace host {
 namespace {
 
-// "我们的月亮" in UTF-8.
-const std::string kLine = "\xE6\x88\x91\xE4\xBB\xAC\xE7\x9A\x84\xE6\x9C\x88\xE4\xBA\xAE";
+const std::string kLine = "我们的月亮";
 
 std::uint32_t Alpha(std::uint32_t px) { return px >> 24; }
 std::uint32_t Colour(std::uint32_t px) { return px & 0xFFFFFF; }
 
-// HOST_TEST_PICTURES=folder keeps the pictures for a look.
+// PL_TEST_PNG_DIR=folder keeps the pictures for a look.
 void Keep(const Surface& s, const std::string& name) {
-  if (const char* dir = std::getenv("HOST_TEST_PICTURES")) WritePngWithAlpha(s, (std::string(dir) + "/" + name).c_str());
+  if (const std::string path = headless::TestPngPath(name); !path.empty()) WritePngWithAlpha(s, path.c_str());
 }
 
 LyricCueText OneLine(const LyricPictureLayout& l, const std::string& utf8) { return LayOutCueText(l, {Utf8ToGbk(utf8)}); }
@@ -148,7 +149,7 @@ TEST(LyricCueText, LongLinesShrinkBreakOrAreCut) {
   EXPECT_EQ(cut.nFontHeight, vcd.nMinFontHeight);
   ASSERT_EQ(cut.rows.size(), 1u);
   const std::string strCut = GbkToUtf8(cut.rows[0].strGbk);
-  EXPECT_EQ(strCut.substr(strCut.size() - 3), "\xE2\x80\xA6");
+  EXPECT_EQ(strCut.substr(strCut.size() - 3), "…");
   EXPECT_EQ(cut.rows[0].nLineCount, 40);
   EXPECT_LT(cut.rows[0].nCount, 40);
   LyricCueArt art;
@@ -212,7 +213,7 @@ TEST(LyricCueText, LinesSungTogetherTakeARowEach) {
 TEST(LyricCueText, MissingGlyphsComeFromAnotherFaceOrBecomeAQuestionMark) {
   const LyricPictureLayout l = LyricLayoutForFormat(1);
   // 顔, which AR PL UMing lacks, between two characters it has.
-  const LyricCueText text = OneLine(l, "\xE6\x9C\x88\xE9\xA1\x94\xE4\xBA\xAE");
+  const LyricCueText text = OneLine(l, "月顔亮");
   EXPECT_TRUE(text.missing.empty());
   LyricCueArt art;
   ASSERT_TRUE(art.Draw(l, text));
@@ -224,9 +225,9 @@ TEST(LyricCueText, MissingGlyphsComeFromAnotherFaceOrBecomeAQuestionMark) {
   EXPECT_GT(CountFill(s, nLeft, nRight, 0, s.m_nHeight).nText, 40);
 
   // A compatibility ideograph no outline face here draws.
-  const LyricCueText none = LayOutCueText(l, {"a\xFE\x42" "b"});
+  const LyricCueText none = LayOutCueText(l, {Gbk(u8"a﨎b")});
   ASSERT_EQ(none.missing.size(), 1u);
-  EXPECT_EQ(none.missing[0], "\xEF\xA8\x8E");
+  EXPECT_EQ(none.missing[0], "﨎");
   EXPECT_EQ(none.rows[0].strGbk, "a?b");
 }
 

@@ -52,7 +52,8 @@ TEST(LyricSong, ThePlayersOffsetShowsEveryLineSoonerWhereverItStands) {
 }
 
 TEST(LyricSong, WipeCharactersLeaveOutBlanks) {
-  EXPECT_EQ(CountWipeCharacters("\xE6\x9C\x88\xE4\xBA\xAE"), 2);
+  EXPECT_EQ(CountWipeCharacters("月亮"), 2);
+  // U+3000, the ideographic space, is a blank too.
   EXPECT_EQ(CountWipeCharacters("a b\xE3\x80\x80" "c"), 3);
   EXPECT_EQ(CountWipeCharacters(""), 0);
 }
@@ -68,8 +69,7 @@ TEST(LyricSong, WordStampsPaceTheLineAndAreNeverText) {
     std::vector<std::pair<int, int>> words;  // position, delay
   };
   const Case cases[] = {
-      {"[00:10.00]<00:10.00>\xE6\x9C\x88<00:10.50>\xE5\x85\x89<00:11.20>", "\xE6\x9C\x88\xE5\x85\x89",
-       {{0, 0}, {1, 500}, {2, 1200}}},
+      {"[00:10.00]<00:10.00>月<00:10.50>光<00:11.20>", "月光", {{0, 0}, {1, 500}, {2, 1200}}},
       {"[00:10.00]<00:10.40>moon <00:11.00>light", "moon light", {{0, 400}, {4, 1000}}},
       {"[00:10.00]a<0x:1>b <00:09.00>c", "a<0x:1>b c", {{8, 0}}},  // before its line: at the line's stamp
       {"[00:10.00]<b>bold</b> <00:12.00>", "<b>bold</b>", {{11, 2000}}},

@@ -28,7 +28,7 @@ TEST(ReelwrightCommandLine, NewOneReadsBackThroughReelwrightsReader) {
   const Case cases[] = {
       {"vcd", 352, 0, "/v"},
       {"svcd", 480, 1, "/home/u/videos"},
-      {"dvd", 720, 32767, "/home/u/\xE8\xA7\x86\xE9\xA2\x91"},  // 视频
+      {"dvd", 720, 32767, "/home/u/视频"},
   };
   for (const Case& c : cases) {
     NewOneJob job;

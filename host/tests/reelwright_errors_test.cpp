@@ -58,10 +58,10 @@ TEST(ReelwrightErrors, StaysBounded) {
   Passed passed;
   ReelwrightErrors errors(passed.pFile);
   std::string reason;
-  for (int i = 0; i < 200; ++i) reason += "\xE4\xB8\xAD";  // 中
+  for (int i = 0; i < 200; ++i) reason += "中";
   errors.Feed(std::string(kReelwrightFailurePrefix) + reason + "\n");
   EXPECT_LE(errors.Failure().size(), 243u);
-  EXPECT_EQ(errors.Failure().rfind("\xE4\xB8\xAD\xE2\x80\xA6"), errors.Failure().size() - 6);
+  EXPECT_EQ(errors.Failure().rfind("中…"), errors.Failure().size() - 6);
   const std::string chunk(4096, 'x');
   for (int i = 0; i < 64; ++i) errors.Feed(chunk);
   EXPECT_EQ(passed.Text().size(), 64u * 4096);

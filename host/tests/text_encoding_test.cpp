@@ -5,7 +5,8 @@
 namespace host {
 namespace {
 
-// "月亮" in UTF-8 and in GBK.
+// "月亮" in UTF-8 and in GBK, as bytes: telling and turning one into the
+// other is what these tests check.
 const std::string kMoonUtf8 = "\xE6\x9C\x88\xE4\xBA\xAE";
 const std::string kMoonGbk = "\xD4\xC2\xC1\xC1";
 

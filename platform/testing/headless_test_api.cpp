@@ -256,9 +256,8 @@ bool WritePng(HWND hWnd, const char* pszPath) {
 }
 
 bool KeepPng(HWND hWnd, const char* pszName) {
-  const char* pszDir = std::getenv(kTestPngDirVariable);
-  if (pszDir == nullptr || *pszDir == '\0') return true;
-  return WritePng(hWnd, (std::string(pszDir) + "/" + pszName).c_str());
+  const std::string path = TestPngPath(pszName);
+  return path.empty() || WritePng(hWnd, path.c_str());
 }
 
 HWND FindWindowByTitle(const char* pszTitle) { return FindWindowA(nullptr, pszTitle); }

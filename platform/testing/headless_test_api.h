@@ -19,8 +19,8 @@
 #include <string>
 
 #include "platform/base/win_types.h"
-
 #include "platform/drivers/headless/headless_driver.h"
+#include "platform/testing/test_png.h"
 
 namespace headless {
 
@@ -87,10 +87,9 @@ COLORREF ScreenPixel(int x, int y);
 // Writes the window (a child: its area of the top-level surface) as PNG.
 bool WritePng(HWND hWnd, const char* pszPath);
 // A picture for a person to look at, written only when the environment
-// variable PL_TEST_PNG_DIR names a folder (as <folder>/<name>), so that a
-// test run leaves no files behind. True when none was asked for or the write
-// worked.
-inline constexpr const char* kTestPngDirVariable = "PL_TEST_PNG_DIR";
+// variable PL_TEST_PNG_DIR names a folder (as <folder>/<name>, see
+// test_png.h), so that a test run leaves no files behind. True when none was
+// asked for or the write worked.
 bool KeepPng(HWND hWnd, const char* pszName);
 // A top-level window by its exact title (GBK), or null.
 HWND FindWindowByTitle(const char* pszTitle);

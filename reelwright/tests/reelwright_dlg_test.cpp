@@ -3,15 +3,16 @@
 // get, the refusals, the exit request and the shell.
 #include "reelwright/reelwright_dlg.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <string>
 #include <thread>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "platform/afx/afx_controls.h"
+#include "platform/testing/gbk_text.h"
 #include "reelwright/exit_signals.h"
 #include "reelwright/job_stop.h"
 #include "reelwright/tests/reelwright_fixture.h"
@@ -24,15 +25,9 @@ using ::testing::ElementsAreArray;
 using Outcome = CReelwrightDlg::Outcome;
 
 const char* const kExe = "Z:\\opt\\pl\\reelwright.exe";
-// 程序在C盘创建临时文件时发生意外！有可能您的C盘没有写权限！
-const char* const kJobFileMessage =
-    "\xb3\xcc\xd0\xf2\xd4\xda\x43\xc5\xcc\xb4\xb4\xbd\xa8\xc1\xd9\xca\xb1\xce\xc4\xbc\xfe\xca\xb1\xb7\xa2\xc9\xfa"
-    "\xd2\xe2\xcd\xe2\xa3\xa1\xd3\xd0\xbf\xc9\xc4\xdc\xc4\xfa\xb5\xc4\x43\xc5\xcc\xc3\xbb\xd3\xd0\xd0\xb4\xc8\xa8"
-    "\xcf\xde\xa3\xa1";
-// 程序在运行过程中发生混乱导致错误！
-const char* const kConfusionMessage =
-    "\xb3\xcc\xd0\xf2\xd4\xda\xd4\xcb\xd0\xd0\xb9\xfd\xb3\xcc\xd6\xd0\xb7\xa2\xc9\xfa\xbb\xec\xc2\xd2\xb5\xbc\xd6"
-    "\xc2\xb4\xed\xce\xf3\xa3\xa1";
+const std::string kJobFileMessage = Gbk(u8"程序在C盘创建临时文件时发生意外！有可能您的C盘没有写权限！");
+const std::string kConfusionMessage = Gbk(u8"程序在运行过程中发生混乱导致错误！");
+const std::string kAboutTitle = Gbk(u8"关于 Reelwright");
 
 const std::vector<std::string> kReset = {"SwitchD=0", "LevelB=0", "SwitchC=0", "SwitchA=0", "SwitchB=0"};
 
@@ -467,7 +462,7 @@ TEST_F(DialogTest, CaptionIconsAndTheSystemMenuAboutBox) {
                  PostMessageA(h, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
                },
                [&] {
-                 HWND hAbout = headless::FindWindowByTitle("\xb9\xd8\xd3\xda Reelwright");
+                 HWND hAbout = headless::FindWindowByTitle(kAboutTitle.c_str());
                  ASSERT_NE(hAbout, nullptr);
                  bAboutSeen = true;
                  EXPECT_NE(FindWindowExA(hAbout, nullptr, "STATIC", "Reelwright Version"), nullptr);
@@ -475,7 +470,7 @@ TEST_F(DialogTest, CaptionIconsAndTheSystemMenuAboutBox) {
                  headless::KeyPress(VK_RETURN);
                },
                [&] {
-                 EXPECT_EQ(headless::FindWindowByTitle("\xb9\xd8\xd3\xda Reelwright"), nullptr);
+                 EXPECT_EQ(headless::FindWindowByTitle(kAboutTitle.c_str()), nullptr);
                  Control().FireFinished();
                }});
   EXPECT_TRUE(bAboutSeen);

@@ -1,16 +1,16 @@
 #include "platform/afx/afx_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "platform/testing/gbk_text.h"
 #include "platform/testing/temp_drive.h"
 
 namespace {
@@ -165,7 +165,7 @@ TEST(FileNamePatternTest, WildcardsMatchWholeCharacters) {
       {"*.ini", "finalvcdpass.ini", TRUE},
       {"*.INI", "a.ini", TRUE},
       {"*.ini", "a.ini.bak", FALSE},
-      {"?.lrc", "\xD6\xD0.lrc", TRUE},  // one double-byte character
+      {"?.lrc", "\xD6\xD0.lrc", TRUE},  // 中, one double-byte character
       {"??.lrc", "\xD6\xD0.lrc", FALSE},
       {"a*b*c", "aXbYbZc", TRUE},
       {"lrc.*", "lrc", TRUE},
@@ -183,7 +183,7 @@ TEST_F(AfxFileTest, FindFileListsMatchesWithTheirPaths) {
   WriteRaw("a.ini", "");
   WriteRaw("c.txt", "");
   ASSERT_EQ(mkdir((m_strDir + "/sub.ini").c_str(), 0755), 0);
-  WriteRaw("\xE4\xB8\xAD.ini", "");  // a UTF-8 name on disk
+  WriteRaw("中.ini", "");  // a UTF-8 name on disk
 
   CFileFind ff;
   std::vector<std::string> names;
@@ -199,7 +199,7 @@ TEST_F(AfxFileTest, FindFileListsMatchesWithTheirPaths) {
     }
     EXPECT_EQ(ff.IsDirectory(), ff.GetFileName() == "sub.ini");
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"a.ini", "b.ini", "sub.ini", "\xD6\xD0.ini"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"a.ini", "b.ini", "sub.ini", Gbk(u8"中.ini")}));
 
   EXPECT_TRUE(ff.FindFile("T:\\c.txt"));
   EXPECT_FALSE(ff.FindNextFile());

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/testing/gbk_text.h"
+
 namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -136,9 +138,9 @@ TEST(CDC, DestructorsDeleteOwnedHandles) {
 TEST(CDC, TextThroughCStringAndMeasures) {
   MemoryCanvas c(40, 20);
   CFont font;
-  ASSERT_TRUE(font.CreateFont(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "\xCB\xCE\xCC\xE5"));
+  ASSERT_TRUE(font.CreateFont(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, Gbk(u8"宋体").c_str()));
   CFont* pOld = c.dc.SelectObject(&font);
-  const CString str("\xC4\xEA" "1");  // 年1
+  const CString str(Gbk(u8"年1").c_str());
   EXPECT_EQ(c.dc.GetTextExtent(str).cx, 24);
   c.dc.SetBkColor(kGreen);
   EXPECT_TRUE(c.dc.TextOut(2, 2, str));

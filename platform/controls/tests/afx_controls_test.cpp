@@ -1,14 +1,16 @@
 // The class-library wrappers on top of the controls, in dialogs run by
 // CDialog::DoModal as the programs run theirs.
-#include <algorithm>
-#include <string>
-#include <vector>
+#include "platform/afx/afx_controls.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/afx/afx_controls.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/afx/afxwin.h"
+#include "platform/testing/gbk_text.h"
 #include "platform/testing/headless_test_api.h"
 
 namespace {
@@ -16,14 +18,13 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char* const kSong = "\xcb\xce\xcc\xe5";  // 宋体
+const std::string kSong = Gbk(u8"宋体");
 
 // Two flat owner-drawn buttons as the calendar's title bar has them.
 DialogTemplate OwnerDrawTemplate() {
-  return DialogTemplate(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT, 0, 0, 287,
-                        178)
+  return DialogTemplate(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT, 0, 0, 287, 178)
       .ExStyle(WS_EX_APPWINDOW)
-      .Font(kSong, 9)
+      .Font(kSong.c_str(), 9)
       .Control("BUTTON", "", 1000, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_FLAT | BS_OWNERDRAW, 243, 0, 14, 14)
       .Control("BUTTON", "", 1030, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_FLAT | BS_OWNERDRAW, 269, 0, 15, 14);
 }
@@ -221,7 +222,7 @@ TEST_F(AfxControlsTest, ContextMenuChoiceReachesTheOwnerAsCommand) {
 
 TEST_F(AfxControlsTest, AfxMessageBoxShowsTheProgramNameAndTheExclamation) {
   headless::WhenIdle([] { controls::PressMessageBoxButton(IDOK); });
-  EXPECT_EQ(AfxMessageBox("\xb4\xed"), IDOK);  // 错
+  EXPECT_EQ(AfxMessageBox(Gbk(u8"错").c_str()), IDOK);
   const auto records = controls::RecordedMessageBoxes();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].m_strCaption, "platform_controls_tests");

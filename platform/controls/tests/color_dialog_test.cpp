@@ -11,7 +11,7 @@ namespace {
 
 using namespace controls;
 
-constexpr const char* kCaption = "\xd1\xd5\xc9\xab";  // 颜色
+const std::string kCaption = Gbk(u8"颜色");
 
 class ColorDialogTest : public ControlTest {
  protected:
@@ -23,7 +23,7 @@ class ColorDialogTest : public ControlTest {
     m_cc.lpCustColors = m_aCustom.data();
   }
 
-  static HWND Dialog() { return headless::FindWindowByTitle(kCaption); }
+  static HWND Dialog() { return headless::FindWindowByTitle(kCaption.c_str()); }
   static HWND Item(int nId) { return GetDlgItem(Dialog(), nId); }
   static std::string Text(int nId) {
     char sz[32] = {};

@@ -33,19 +33,18 @@ class DialogTest : public ControlTest {
   void SetUp() override {
     ControlTest::SetUp();
     // Dialog units of the 12-pixel Song font: 6 x 12 pixels per 4 x 8.
-    m_template = DialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_MODALFRAME, 200, 130, 174, 110)
-                     .ExStyle(WS_EX_DLGMODALFRAME)
-                     .Caption("dialog")
-                     .Font("\xcb\xce\xcc\xe5", 9)  // 宋体
-                     .Control("EDIT", "abc", kEdit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
-                              7, 7, 73, 13)
-                     .Control("BUTTON", "OK", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 93, 7, 50,
-                              14)
-                     .Control("BUTTON", "Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 93, 27, 50, 14)
-                     .Control("BUTTON", "Plain", kPlain, WS_CHILD | WS_VISIBLE, 93, 47, 50, 14)
-                     .Control("STATIC", "Label", kLabel, WS_CHILD | WS_VISIBLE | SS_LEFT, 7, 27, 73, 10)
-                     .Control("COMBOBOX", "", kCombo, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 7, 47,
-                              73, 60);
+    m_template =
+        DialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_MODALFRAME, 200, 130, 174, 110)
+            .ExStyle(WS_EX_DLGMODALFRAME)
+            .Caption("dialog")
+            .Font(Gbk(u8"宋体").c_str(), 9)
+            .Control("EDIT", "abc", kEdit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 7, 7, 73,
+                     13)
+            .Control("BUTTON", "OK", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 93, 7, 50, 14)
+            .Control("BUTTON", "Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 93, 27, 50, 14)
+            .Control("BUTTON", "Plain", kPlain, WS_CHILD | WS_VISIBLE, 93, 47, 50, 14)
+            .Control("STATIC", "Label", kLabel, WS_CHILD | WS_VISIBLE | SS_LEFT, 7, 27, 73, 10)
+            .Control("COMBOBOX", "", kCombo, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 7, 47, 73, 60);
     m_hDlg = CreateDialogIndirectParamA(nullptr, &m_template, nullptr, TestDlgProc, 0);
     ASSERT_NE(m_hDlg, nullptr);
     m_hEdit = GetDlgItem(m_hDlg, kEdit);
@@ -315,7 +314,7 @@ TEST_F(DialogTest, LookOfADialogWithEachControl) {
   RECT rcIcon;
   GetWindowRect(hIcon, &rcIcon);
   EXPECT_EQ(rcIcon.right - rcIcon.left, 32);  // an icon static takes the icon's size
-  SetWindowTextA(m_hEdit, "2010\xc4\xea");  // 2010年
+  SetWindowTextA(m_hEdit, Gbk(u8"2010年").c_str());
   SendMessageA(m_hEdit, EM_SETSEL, 2, 4);
   EnableWindow(m_hPlain, FALSE);
   SetFocus(m_hCancel);  // the focused push button takes the default look

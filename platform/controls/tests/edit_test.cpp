@@ -78,7 +78,7 @@ TEST_F(EditTest, DoubleByteCharacterIsTypedAndErasedAsOne) {
   headless::TypeChar(0xC4EA);  // 年
   headless::TypeText("b");
   headless::RunUntilIdle();
-  EXPECT_EQ(Text(h), "a\xc4\xea" "b");
+  EXPECT_EQ(Text(h), Gbk(u8"a年b"));
   Press(VK_LEFT);
   EXPECT_EQ(Sel(h), std::make_pair(3, 3));
   Press(VK_LEFT);
@@ -90,7 +90,7 @@ TEST_F(EditTest, DoubleByteCharacterIsTypedAndErasedAsOne) {
   SendMessageA(h, WM_CHAR, 0xC4, 0);
   EXPECT_THAT(HostLog::Get().Codes(h), IsEmpty());
   SendMessageA(h, WM_CHAR, 0xEA, 0);
-  EXPECT_EQ(Text(h), "a\xc4\xea" "b");
+  EXPECT_EQ(Text(h), Gbk(u8"a年b"));
 }
 
 TEST_F(EditTest, ShiftSelectsAndTypingReplacesTheSelection) {

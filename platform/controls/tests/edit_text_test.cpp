@@ -1,13 +1,17 @@
+#include "platform/controls/edit_text.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/controls/edit_text.h"
+#include <string>
+
+#include "platform/testing/gbk_text.h"
 
 namespace controls {
 namespace {
 
 // "年" in GBK is C4 EA; its trail byte lies in the lead-byte range too, so
 // only a walk from the start finds the boundaries.
-const char* const kMixed = "a\xc4\xea\xc4\xea" "b";  // a年年b
+const std::string kMixed = Gbk(u8"a年年b");
 
 TEST(EditTextTest, DoubleByteCharactersAreOneUnit) {
   EditText t;
@@ -22,7 +26,7 @@ TEST(EditTextTest, DoubleByteCharactersAreOneUnit) {
   EXPECT_EQ(t.Caret(), 3);
   t.MoveTo(5, false);
   ASSERT_TRUE(t.Backspace());
-  EXPECT_EQ(t.Text(), "a\xc4\xea" "b");
+  EXPECT_EQ(t.Text(), Gbk(u8"a年b"));
   EXPECT_EQ(t.Caret(), 3);
   t.MoveTo(1, false);
   ASSERT_TRUE(t.Delete());
@@ -52,22 +56,22 @@ TEST(EditTextTest, ReplaceKeepsToTheLimitWithoutSplittingCharacters) {
   t.SetText("12");
   t.MoveTo(2, false);
   bool bCut = false;
-  EXPECT_TRUE(t.Replace("3\xc4\xea", 4, &bCut));  // room for "3" only: 年 would pass the limit
+  EXPECT_TRUE(t.Replace(Gbk(u8"3年"), 4, &bCut));  // room for "3" only: 年 would pass the limit
   EXPECT_TRUE(bCut);
   EXPECT_EQ(t.Text(), "123");
   EXPECT_FALSE(t.Replace("4", 3, &bCut));
   EXPECT_TRUE(bCut);
   // Replacing a selection frees its room first.
   t.SetSel(0, 3);
-  EXPECT_TRUE(t.Replace("\xc4\xea", 3, &bCut));
+  EXPECT_TRUE(t.Replace(Gbk(u8"年"), 3, &bCut));
   EXPECT_FALSE(bCut);
-  EXPECT_EQ(t.Text(), "\xc4\xea");
+  EXPECT_EQ(t.Text(), Gbk(u8"年"));
   EXPECT_EQ(t.Caret(), 2);
 }
 
 TEST(EditTextTest, WordAtGroupsLettersAndDoubleByteRuns) {
   EditText t;
-  t.SetText("ab cd\xc4\xea\xc4\xea!");
+  t.SetText(Gbk(u8"ab cd年年!"));
   int s = 0, e = 0;
   t.WordAt(4, &s, &e);
   EXPECT_EQ(s, 3);

@@ -10,20 +10,20 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // The month view's context menu (GBK texts).
-constexpr const char* kTitleBack = "\xb1\xea\xcc\xe2\xb1\xb3\xbe\xb0\xc9\xab...";  // 标题背景色...
-constexpr const char* kTitleText = "\xb1\xea\xcc\xe2\xc7\xb0\xbe\xb0\xc9\xab...";  // 标题前景色...
-constexpr const char* kDateText = "\xc8\xd5\xc6\xda\xc7\xb0\xbe\xb0\xc9\xab...";   // 日期前景色...
-constexpr const char* kSelected = "\xd1\xa1\xd6\xd0\xc7\xf8\xd1\xd5\xc9\xab...";   // 选中区颜色...
+const std::string kTitleBack = Gbk(u8"标题背景色...");
+const std::string kTitleText = Gbk(u8"标题前景色...");
+const std::string kDateText = Gbk(u8"日期前景色...");
+const std::string kSelected = Gbk(u8"选中区颜色...");
 
 class MenuTest : public ControlTest {
  protected:
   void SetUp() override {
     ControlTest::SetUp();
     m_hMenu = CreatePopupMenu();
-    AppendMenuA(m_hMenu, MF_STRING, 108, kTitleBack);
-    AppendMenuA(m_hMenu, MF_STRING, 109, kTitleText);
-    AppendMenuA(m_hMenu, MF_STRING, 111, kDateText);
-    AppendMenuA(m_hMenu, MF_STRING, 110, kSelected);
+    AppendMenuA(m_hMenu, MF_STRING, 108, kTitleBack.c_str());
+    AppendMenuA(m_hMenu, MF_STRING, 109, kTitleText.c_str());
+    AppendMenuA(m_hMenu, MF_STRING, 111, kDateText.c_str());
+    AppendMenuA(m_hMenu, MF_STRING, 110, kSelected.c_str());
   }
   void TearDown() override {
     DestroyMenu(m_hMenu);
@@ -49,7 +49,7 @@ TEST_F(MenuTest, ItemsCanBeReadBack) {
   EXPECT_EQ(GetMenuItemID(m_hMenu, 2), 111u);
   char sz[64];
   EXPECT_EQ(GetMenuStringA(m_hMenu, 110, sz, sizeof(sz), MF_BYCOMMAND), 13);
-  EXPECT_STREQ(sz, kSelected);
+  EXPECT_EQ(std::string(sz), kSelected);
   AppendMenuA(m_hMenu, MF_SEPARATOR, 0, nullptr);
   EXPECT_EQ(GetMenuItemID(m_hMenu, 4), 0u);
   EXPECT_EQ(GetMenuState(m_hMenu, 4, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);

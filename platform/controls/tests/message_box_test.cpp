@@ -5,10 +5,8 @@
 namespace controltest {
 namespace {
 
-// One of the two messages Reelwright shows (GBK): 程序在运行过程中发生混乱导致错误！
-constexpr const char* kMessage =
-    "\xb3\xcc\xd0\xf2\xd4\xda\xd4\xcb\xd0\xd0\xb9\xfd\xb3\xcc\xd6\xd0\xb7\xa2\xc9\xfa\xbb\xec\xc2\xd2\xb5\xbc"
-    "\xd6\xc2\xb4\xed\xce\xf3\xa3\xa1";
+// One of the two messages Reelwright shows.
+const std::string kMessage = Gbk(u8"程序在运行过程中发生混乱导致错误！");
 
 class MessageBoxTest : public ControlTest {};
 
@@ -24,7 +22,7 @@ TEST_F(MessageBoxTest, ApplicationBoxIsModalRecordedAndAnsweredWithOk) {
     EXPECT_EQ(records[0].m_hOwner, m_hHost);
     EXPECT_TRUE(controls::PressMessageBoxButton(IDOK));
   });
-  const int nResult = controls::ApplicationMessageBox(kMessage, MB_OK | MB_ICONEXCLAMATION);
+  const int nResult = controls::ApplicationMessageBox(kMessage.c_str(), MB_OK | MB_ICONEXCLAMATION);
   EXPECT_EQ(nResult, IDOK);
   ASSERT_NE(hBoxSeen, nullptr);
   EXPECT_FALSE(IsWindow(hBoxSeen));
@@ -74,7 +72,7 @@ TEST_F(MessageBoxTest, ClickOnOkAndTheLook) {
     HWND hOk = GetDlgItem(hBox, IDOK);
     ASSERT_NE(hOk, nullptr);
     GetWindowTextA(hOk, sz, sizeof(sz));
-    EXPECT_STREQ(sz, "\xc8\xb7\xb6\xa8");  // 确定
+    EXPECT_EQ(std::string(sz), Gbk(u8"确定"));
     EXPECT_EQ(GetFocus(), hOk);
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(hOk, GWL_STYLE)) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     // The exclamation icon at the top left: the yellow inside the triangle.
@@ -89,7 +87,7 @@ TEST_F(MessageBoxTest, ClickOnOkAndTheLook) {
     GetWindowRect(hOk, &rcOk);
     headless::Click(rcOk.left + 10, rcOk.top + 10);
   });
-  EXPECT_EQ(controls::ApplicationMessageBox(kMessage, MB_OK | MB_ICONEXCLAMATION), IDOK);
+  EXPECT_EQ(controls::ApplicationMessageBox(kMessage.c_str(), MB_OK | MB_ICONEXCLAMATION), IDOK);
 }
 
 TEST_F(MessageBoxTest, HiddenOwnerStillOwnsAndTheBoxIsCentredOnTheScreen) {

@@ -1,21 +1,25 @@
+#include "platform/core/resources.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/afx/cstring.h"
-#include "platform/core/resources.h"
 #include "platform/core/tests/test_windows.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/gbk_text.h"
 
 namespace coretest {
 namespace {
 
-// "关于" in GBK.
-const StringResources kStrings({{101, "&About Reelwright..."}, {102, "\xb9\xd8\xd3\xda"}});
-const DialogResource kDialog(100, DialogTemplate(WS_POPUP | DS_SETFONT, 0, 0, 235, 55)
-                                      .Caption("About")
-                                      .Font("\xcb\xce\xcc\xe5", 9)
-                                      .Control("TestWnd", "Reelwright Version", 65, WS_CHILD | WS_VISIBLE, 65, 15, 76, 8));
+const std::string kAbout = Gbk(u8"关于");
+const StringResources kStrings({{101, "&About Reelwright..."}, {102, kAbout.c_str()}});
+const DialogResource kDialog(100,
+                             DialogTemplate(WS_POPUP | DS_SETFONT, 0, 0, 235, 55)
+                                 .Caption("About")
+                                 .Font(Gbk(u8"宋体").c_str(), 9)
+                                 .Control("TestWnd", "Reelwright Version", 65, WS_CHILD | WS_VISIBLE, 65, 15, 76, 8));
 
 class ResourcesTest : public WindowTest {};
 
@@ -29,7 +33,7 @@ TEST_F(ResourcesTest, StringsLoadAndCutToTheBuffer) {
   EXPECT_STREQ(sz, "");
   CString str;
   EXPECT_TRUE(str.LoadString(102));
-  EXPECT_STREQ(str, "\xb9\xd8\xd3\xda");
+  EXPECT_STREQ(str, kAbout.c_str());
   EXPECT_FALSE(str.LoadString(998));
 }
 

@@ -1,9 +1,11 @@
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/core/tests/test_windows.h"
+#include "platform/testing/gbk_text.h"
 
 namespace coretest {
 namespace {
@@ -205,8 +207,8 @@ TEST_F(WindowsTest, WithoutAWindowManagerMinimizeLeavesTheWindowAsItIs) {
 }
 
 TEST_F(WindowsTest, TextIsBytesAndFindWindowSeesHiddenWindows) {
-  // "视频导出" in GBK.
-  const char* pszTitle = "\xca\xd3\xc6\xb5\xb5\xbc\xb3\xf6";
+  const std::string strTitle = Gbk(u8"视频导出");
+  const char* pszTitle = strTitle.c_str();
   HWND h = MakeWindow(WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0, nullptr, "TestBare", pszTitle);
   EXPECT_EQ(GetWindowTextLengthA(h), 8);
   char sz[5];
@@ -215,7 +217,7 @@ TEST_F(WindowsTest, TextIsBytesAndFindWindowSeesHiddenWindows) {
   EXPECT_EQ(FindWindowA(nullptr, pszTitle), h);
   EXPECT_EQ(FindWindowA("testbare", pszTitle), h);
   EXPECT_EQ(FindWindowA("TestWnd", pszTitle), nullptr);
-  EXPECT_EQ(FindWindowA(nullptr, "\xca\xd3"), nullptr);
+  EXPECT_EQ(FindWindowA(nullptr, Gbk(u8"视").c_str()), nullptr);
   SetWindowTextA(h, "7204958316-EXE1");
   EXPECT_EQ(FindWindowA(nullptr, pszTitle), nullptr);
   EXPECT_EQ(FindWindowA(nullptr, "7204958316-EXE1"), h);

@@ -93,7 +93,7 @@ TEST(Text, CellsAreHalfWidthForBytesAndFullWidthForChineseCharacters) {
     ASSERT_TRUE(GetTextExtentPoint32A(c.dc(), "2024", 4, &size));
     EXPECT_EQ(size.cx, 4 * (h / 2));
     EXPECT_EQ(size.cy, h);
-    ASSERT_TRUE(GetTextExtentPoint32A(c.dc(), "\xC4\xEA" "5\xD4\xC2", 5, &size));  // 年5月
+    ASSERT_TRUE(GetTextExtentPoint32A(c.dc(), Gbk(u8"年5月").c_str(), 5, &size));
     EXPECT_EQ(size.cx, 2 * h + h / 2);
   }
 }
@@ -120,7 +120,7 @@ TEST(Text, OpaqueModeBoxesEachCellInTheBackgroundColourTransparentDoesNot) {
   SongFont font(c.dc(), 16);
   EXPECT_EQ(GetBkMode(c.dc()), OPAQUE);
   SetBkColor(c.dc(), kGreen);
-  TextOutA(c.dc(), 2, 1, "a\xC4\xEA", 3);  // a年: 8 + 16 pixels wide
+  TextOutA(c.dc(), 2, 1, Gbk(u8"a年").c_str(), 3);  // 8 + 16 pixels wide
   const RECT box = InkBox(c, 40, 20, kRed);
   EXPECT_EQ(box.left, 2);
   EXPECT_EQ(box.top, 1);
@@ -132,7 +132,7 @@ TEST(Text, OpaqueModeBoxesEachCellInTheBackgroundColourTransparentDoesNot) {
   SongFont font2(t.dc(), 16);
   SetBkMode(t.dc(), TRANSPARENT);
   SetBkColor(t.dc(), kGreen);
-  TextOutA(t.dc(), 2, 1, "a\xC4\xEA", 3);
+  TextOutA(t.dc(), 2, 1, Gbk(u8"a年").c_str(), 3);
   EXPECT_EQ(CountColour(t, 40, 20, kGreen), 0);
   EXPECT_GT(CountColour(t, 40, 20, RGB(0, 0, 0)), 30);
   // The strokes are the same in both modes.
@@ -159,7 +159,7 @@ TEST(Text, CharactersWithoutAnUMingBitmapComeFromWenQuanYi) {
   SongFont font(c.dc(), 16);
   TEXTMETRICA tm{};
   GetTextMetricsA(c.dc(), &tm);
-  TextOutA(c.dc(), 2, 2, "\x81\x40", 2);
+  TextOutA(c.dc(), 2, 2, Gbk(u8"丂").c_str(), 2);  // U+4E02
   const int x0 = 2 + face->glyph->bitmap_left;
   const int y0 = 2 + tm.tmAscent - face->glyph->bitmap_top;
   for (int y = 0; y < 20; ++y) {
@@ -186,12 +186,12 @@ TEST(Text, CharactersUMingLacksComeFromAnotherFace) {
     Canvas c(3 * nHeight, nHeight + 4, kRed);
     SongFont font(c.dc(), -nHeight);
     SetBkMode(c.dc(), TRANSPARENT);
-    TextOutA(c.dc(), 2, 2, "\xC4\xEA\xEE\x86", 4);  // 年顔
+    TextOutA(c.dc(), 2, 2, Gbk(u8"年顔").c_str(), 4);
     const RECT ink = InkBox(c, 3 * nHeight, nHeight + 4, kRed);
     EXPECT_GT(ink.right, 2 + nHeight + nHeight / 2) << nHeight;
     EXPECT_LE(ink.right, 2 + 2 * nHeight + 1) << nHeight;
     WORD indices[4] = {};
-    ASSERT_EQ(GetGlyphIndicesA(c.dc(), "\xC4\xEA\xEE\x86" "a\xFE\x42", 7, indices, GGI_MARK_NONEXISTING_GLYPHS), 4u);
+    ASSERT_EQ(GetGlyphIndicesA(c.dc(), Gbk(u8"年顔a﨎").c_str(), 7, indices, GGI_MARK_NONEXISTING_GLYPHS), 4u);
     EXPECT_NE(indices[0], 0xFFFF);
     EXPECT_NE(indices[1], 0xFFFF);
     EXPECT_NE(indices[2], 0xFFFF);
@@ -205,7 +205,7 @@ TEST(Text, TwelvePixelCharactersFitTheirTwelvePixelCells) {
   Canvas c(30, 16, kRed);
   SongFont font(c.dc(), 12);
   SetBkMode(c.dc(), TRANSPARENT);
-  TextOutA(c.dc(), 1, 2, "\xC4\xEA" "9", 3);  // 年9
+  TextOutA(c.dc(), 1, 2, Gbk(u8"年9").c_str(), 3);
   const RECT ink = InkBox(c, 30, 16, kRed);
   EXPECT_GE(ink.left, 1);
   EXPECT_GE(ink.top, 2);
@@ -291,6 +291,7 @@ TEST(DrawText, RightAlignsAndClipsToTheRectangle) {
 TEST(DrawText, CalcRectMeasuresLinesPrefixesAndWrapping) {
   Canvas c(10, 10);
   SongFont font(c.dc(), 16);
+  const std::string strFourYears = Gbk(u8"年年年年");
   const struct {
     const char* pszText;
     UINT uFormat;
@@ -302,7 +303,7 @@ TEST(DrawText, CalcRectMeasuresLinesPrefixesAndWrapping) {
       {"&x", 0, 8, 16},
       {"&&x", 0, 16, 16},
       {"&x", DT_NOPREFIX, 16, 16},
-      {"\xC4\xEA\xC4\xEA\xC4\xEA\xC4\xEA", DT_WORDBREAK, 32, 32},  // 年年年年 in 40 pixels
+      {strFourYears.c_str(), DT_WORDBREAK, 32, 32},  // in 40 pixels
       {"ab cd ef", DT_WORDBREAK, 40, 32},
   };
   for (const auto& tc : cases) {

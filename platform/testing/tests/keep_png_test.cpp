@@ -10,6 +10,7 @@
 #include "platform/core/user.h"
 #include "platform/testing/headless_test_api.h"
 #include "platform/testing/temp_drive.h"
+#include "platform/testing/test_png.h"
 
 namespace {
 
@@ -94,6 +95,20 @@ TEST_F(KeepPngTest, WritesTheWindowIntoTheNamedFolder) {
   // A folder that is not there is a failure the test hears of.
   ScopedPngDir missing((drive.Dir() + "/no/such").c_str());
   EXPECT_FALSE(headless::KeepPng(m_hTop, "top.png"));
+}
+
+// The path a test with a bare surface writes to: none unless a folder is named.
+TEST(TestPngPath, NamesAFileInTheFolderOnlyWhenOneIsNamed) {
+  {
+    ScopedPngDir dir(nullptr);
+    EXPECT_EQ(headless::TestPngPath("lyric.png"), "");
+  }
+  {
+    ScopedPngDir dir("");
+    EXPECT_EQ(headless::TestPngPath("lyric.png"), "");
+  }
+  ScopedPngDir dir("/tmp/pictures");
+  EXPECT_EQ(headless::TestPngPath("lyric.png"), "/tmp/pictures/lyric.png");
 }
 
 }  // namespace

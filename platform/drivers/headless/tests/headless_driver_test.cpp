@@ -5,6 +5,7 @@
 
 #include "platform/core/user.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/gbk_text.h"
 #include "platform/testing/headless_test_api.h"
 
 namespace {
@@ -61,13 +62,13 @@ TEST_F(HeadlessTest, SnapshotsAreWrittenWhenWindowsGoAndAtTheEnd) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   headless::Driver().SetSnapshotDir(dir.c_str());
-  HWND hA = Window("\xd0\xc2\xbe\xc9");  // 新旧
+  HWND hA = Window(Gbk(u8"新旧").c_str());
   HWND hB = Window("a/b c");
   HWND hHidden = Window("never shown", WS_POPUP);
   headless::RunUntilIdle();
   DestroyWindow(hA);
   DestroyWindow(hHidden);
-  EXPECT_TRUE(fs::exists(dir / "\xe6\x96\xb0\xe6\x97\xa7_1.png"));  // 新旧 in UTF-8
+  EXPECT_TRUE(fs::exists(dir / "新旧_1.png"));  // named in UTF-8
   headless::Driver().WriteSnapshots();
   EXPECT_TRUE(fs::exists(dir / "a_b_c_2.png"));
   size_t nFiles = 0;

@@ -5,7 +5,6 @@
 // (after GoogleTest)
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
-
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 
 #include "platform/drivers/x11/x11_window_props.h"
 #include "platform/drivers/x11/x11_xutil.h"
+#include "platform/testing/gbk_text.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ using x11test::Last;
 using x11test::Log;
 using x11test::UniqueTitle;
 
-// "新旧节气日历" in GBK and in UTF-8.
-constexpr const char* kTitleGbk = "\xD0\xC2\xBE\xC9\xBD\xDA\xC6\xF8\xC8\xD5\xC0\xFA";
-constexpr const char* kTitleUtf8 = "\xE6\x96\xB0\xE6\x97\xA7\xE8\x8A\x82\xE6\xB0\x94\xE6\x97\xA5\xE5\x8E\x86";
+// The same title in GBK and in UTF-8.
+const std::string kTitleGbk = Gbk(u8"新旧节气日历");
+constexpr const char* kTitleUtf8 = "新旧节气日历";
 
 class X11DriverTest : public x11test::X11Test {
  protected:
@@ -277,7 +277,7 @@ TEST_F(X11DriverTest, ScreenShowsTheSurfaceAndExposeRestoresIt) {
   for (const bool bShm : {true, false}) {
     SCOPED_TRACE(bShm ? "MIT-SHM" : "XPutImage");
     m_pDriver->GetPresenter().SetShmThreshold(bShm ? 0 : ~size_t{0});
-    HFONT hFont = CreateFontA(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "\xCB\xCE\xCC\xE5");  // "宋体"
+    HFONT hFont = CreateFontA(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, Gbk(u8"宋体").c_str());
     x11test::Painter() = [&](HWND hWnd, HDC hdc) {
       RECT rc;
       GetClientRect(hWnd, &rc);
@@ -292,7 +292,7 @@ TEST_F(X11DriverTest, ScreenShowsTheSurfaceAndExposeRestoresIt) {
       }
       HGDIOBJ hOld = SelectObject(hdc, hFont);
       SetTextColor(hdc, RGB(180, 0, 0));
-      TextOutA(hdc, 4, 4, kTitleGbk, 12);
+      TextOutA(hdc, 4, 4, kTitleGbk.c_str(), 12);
       TextOutA(hdc, 4, 26, "Expose 12:34", 12);
       SelectObject(hdc, hOld);
     };

@@ -30,19 +30,20 @@ TEST(X11Keys, KeysymsMapToVirtualKeys) {
 }
 
 TEST(X11Text, TypedTextBecomesGbkCharacters) {
-  // "a中", then an emoji, which GBK lacks, then "，".
-  const std::vector<UINT> aChars = x11::Utf8ToGbkChars("a\xE4\xB8\xAD\xF0\x9F\x99\x82\xEF\xBC\x8C");
+  // An emoji, which GBK lacks, is left out.
+  const std::vector<UINT> aChars = x11::Utf8ToGbkChars("a中🙂，");
   EXPECT_EQ(aChars, (std::vector<UINT>{'a', 0xD6D0, 0xA3AC}));
   EXPECT_TRUE(x11::Utf8ToGbkChars("\xFF").empty());
-  // "日历" both ways; Latin-1 as old title properties carry it.
-  EXPECT_EQ(GbkToUtf8("\xC8\xD5\xC0\xFA"), "\xE6\x97\xA5\xE5\x8E\x86");
-  EXPECT_EQ(Utf8ToGbk("\xE6\x97\xA5\xE5\x8E\x86"), "\xC8\xD5\xC0\xFA");
-  EXPECT_EQ(x11::Latin1ToUtf8("caf\xE9"), "caf\xC3\xA9");
+  // "日历" both ways: the GBK side stays bytes, as it is the conversion under
+  // test. Latin-1 as old title properties carry it.
+  EXPECT_EQ(GbkToUtf8("\xC8\xD5\xC0\xFA"), "日历");
+  EXPECT_EQ(Utf8ToGbk("日历"), "\xC8\xD5\xC0\xFA");
+  EXPECT_EQ(x11::Latin1ToUtf8("caf\xE9"), "café");
   // Titles: GBK when all of it is GBK, else Latin-1, so that two titles
   // that are not GBK never read alike.
-  EXPECT_EQ(x11::TitleToUtf8("\xC8\xD5\xC0\xFA"), "\xE6\x97\xA5\xE5\x8E\x86");
-  EXPECT_EQ(x11::TitleToUtf8("caf\xE9"), "caf\xC3\xA9");
-  EXPECT_EQ(x11::TitleToUtf8("caf\xE8"), "caf\xC3\xA8");
+  EXPECT_EQ(x11::TitleToUtf8("\xC8\xD5\xC0\xFA"), "日历");
+  EXPECT_EQ(x11::TitleToUtf8("caf\xE9"), "café");
+  EXPECT_EQ(x11::TitleToUtf8("caf\xE8"), "cafè");
   EXPECT_EQ(x11::TitleToUtf8(""), "");
 }
 

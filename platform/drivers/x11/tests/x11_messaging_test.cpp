@@ -12,11 +12,13 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/afx/wnd.h"
 #include "platform/core/foreign_windows.h"
 #include "platform/drivers/x11/x11_messaging.h"
+#include "platform/testing/gbk_text.h"
 
 namespace {
 
@@ -189,9 +191,9 @@ class Peer {
   std::vector<std::function<void()>> m_aTasks;
 };
 
-// "视频导出" in GBK and UTF-8.
-constexpr const char* kExportGbk = "\xCA\xD3\xC6\xB5\xB5\xBC\xB3\xF6";
-constexpr const char* kExportUtf8 = "\xE8\xA7\x86\xE9\xA2\x91\xE5\xAF\xBC\xE5\x87\xBA";
+// The same title in GBK and in UTF-8.
+const std::string kExportGbk = Gbk(u8"视频导出");
+constexpr const char* kExportUtf8 = "视频导出";
 
 class X11MessagingTest : public x11test::X11Test {};
 
