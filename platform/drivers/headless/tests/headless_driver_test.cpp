@@ -106,8 +106,10 @@ TEST_F(HeadlessTest, IdleStepsRunInsideNestedLoops) {
 TEST_F(HeadlessTest, AFreeClockFollowsRealTimeAndCanEndTheProgram) {
   headless::Driver().SetManualClock(false);
   HWND h = Window("free");
-  SetTimer(h, 1, 15, nullptr);
+  // Read before the timer is set: the timer counts from its own reading of
+  // the clock, which a later reading may pass by a millisecond.
   const DWORD nStart = GetTickCount();
+  SetTimer(h, 1, 15, nullptr);
   MSG msg;
   do {
     ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
