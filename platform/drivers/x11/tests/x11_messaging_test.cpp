@@ -392,9 +392,12 @@ TEST_F(X11MessagingTest, PeekSeesAnotherProgramsPost) {
   peer.Do([&] { peer.PostTo(w, static_cast<long>(peer.AtomOf("PL_MSG_LOADPLCONTROLEXIT")), 5, 6, true); });
   MSG msg{};
   bool bGot = false;
-  const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!bGot && std::chrono::steady_clock::now() < ceiling) {
+  // Between peeks, wait for the display's connection to bring something
+  // (the post, or anything else); 200 waits of at most 100 ms are the ceiling.
+  pollfd display{ConnectionNumber(m_pDriver->GetDisplay()), POLLIN, 0};
+  for (int nWaits = 0; !bGot && nWaits < 200; ++nWaits) {
     bGot = PeekMessageA(&msg, h, uExit, uExit, PM_REMOVE) != FALSE;
+    if (!bGot) poll(&display, 1, 100);
   }
   ASSERT_TRUE(bGot);
   EXPECT_EQ(msg.wParam, 5u);
