@@ -60,6 +60,9 @@ struct TraceMessageName {
   UINT m_nMsg;
   const char* m_pszName;
 };
+// One entry of a name table, spelled once: PL_TRACE_NAME(WM_PAINT).
+#define PL_TRACE_NAME(m) \
+  ::core::TraceMessageName { m, #m }
 // Adds names for MessageName (the controls add their messages' at start-up).
 // The table must outlive the process.
 void AddTraceMessageNames(const TraceMessageName* pNames, size_t nCount);
